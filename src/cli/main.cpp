@@ -1,0 +1,10 @@
+// qeldb's entry point.
+#include <iostream>
+
+#include "qeldb.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return qel::cli::RunQeldb(args, std::cout, std::cerr);
+}

@@ -1,0 +1,137 @@
+// qeldb: the commands, their output and their exit codes.
+#include "qeldb.h"
+
+#include <map>
+#include <string_view>
+
+#include "app_version.h"
+#include "command_line.h"
+#include "db_parser.h"
+#include "parse_failure.h"
+#include "terminal_surface.h"
+
+namespace qel::cli {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: qeldb COMMAND FILE [OPTIONS]\n"
+    "Reads a campaign database (.sds) without changing it.\n"
+    "\n"
+    "Commands:\n"
+    "  report FILE [--pane campaign|map|statistics|players]\n"
+    "      Full parse. With --pane, writes exactly that pane's text (CR LF inside,\n"
+    "      nothing added at the end); without it, the four panes for reading.\n"
+    "\n"
+    "Options:\n"
+    "  --help       this text\n"
+    "  --version    the program's version\n"
+    "\n"
+    "Exit codes: 0 the pass completed, 1 it did not, 2 usage error.\n";
+
+struct PaneName {
+  std::string_view option;
+  std::string_view tab;
+  Pane pane;
+};
+// In the order of the window's tabs.
+constexpr PaneName kReportPanes[] = {
+    {"campaign", "Campaign Info", Pane::txtCampaignInfo},
+    {"players", "Player Info", Pane::txtPlayerInfo},
+    {"map", "Map Info", Pane::txtMapInfo},
+    {"statistics", "Statistics", Pane::txtStatistics},
+};
+
+int UsageError(std::ostream& err, const std::string& problem) {
+  err << "qeldb: " << problem << "\nTry 'qeldb --help'.\n";
+  return kExitUsage;
+}
+
+// The pane text with its CR LF line ends made plain for a terminal.
+std::string ForReading(const std::string& text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    plain += text[i];
+  }
+  return plain;
+}
+
+// A parser whose passes report to the terminal surface.
+class PassRunner {
+ public:
+  PassRunner(std::ostream& err, int messageCheckValue = 0)
+      : err_(err), surface_(err, messageCheckValue), parser_(&surface_) {}
+
+  // Runs one pass; false when it did not complete (the reason is already on err).
+  bool Run(const std::string& file, std::string_view parseType) {
+    parser_.Init(&surface_, &surface_, file);
+    if (!parser_.IsInitialized()) {
+      parser_.ParseFile(parseType);  // shows the not-initialised box
+      return false;
+    }
+    try {
+      parser_.ParseFile(parseType);
+    } catch (const ParseFailure& failure) {
+      err_ << failure.what() << '\n';
+      return false;
+    }
+    return true;
+  }
+
+  const TerminalSurface& Surface() const { return surface_; }
+
+ private:
+  std::ostream& err_;
+  TerminalSurface surface_;
+  CDBParser parser_;
+};
+
+int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  if (line.operands.size() != 1) return UsageError(err, "report needs exactly one FILE");
+  const PaneName* only = nullptr;
+  if (const auto it = line.options.find("pane"); it != line.options.end()) {
+    for (const PaneName& name : kReportPanes)
+      if (name.option == it->second) only = &name;
+    if (!only)
+      return UsageError(err, "--pane takes campaign, map, statistics or players, not '" +
+                                 it->second + "'");
+  }
+  PassRunner runner(err);
+  if (!runner.Run(line.operands.front(), "Full")) return kExitFailure;
+  if (only) {
+    out << runner.Surface().PaneText(only->pane);
+  } else {
+    bool first = true;
+    for (const PaneName& name : kReportPanes) {
+      out << (first ? "" : "\n") << "== " << name.tab << " ==\n"
+          << ForReading(runner.Surface().PaneText(name.pane)) << '\n';
+      first = false;
+    }
+  }
+  out.flush();
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunQeldb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::map<std::string, OptionRules> commands = {
+      {"report", OptionRules{{"pane"}, {}}},
+  };
+  CommandLine line;
+  if (const auto problem = ParseCommandLine(args, commands, line)) return UsageError(err, *problem);
+  if (line.help) {
+    out << kUsage;
+    return kExitOk;
+  }
+  if (line.version) {
+    out << "qeldb " << kVersionText << '\n';
+    return kExitOk;
+  }
+  if (line.command.empty()) return UsageError(err, "no command given");
+  return Report(line, out, err);
+}
+
+}  // namespace qel::cli

@@ -1,0 +1,144 @@
+// Character records: player record, human or AI, kind code, remove flag and the roster.
+#include <limits>
+#include <memory>
+
+#include "db_parser.h"
+#include "parse_failure.h"
+
+namespace qel {
+
+namespace {
+struct RaceLetter {
+  char letter;
+  const char* race;
+};
+constexpr RaceLetter kRaces[] = {
+    {'F', "Solvane"}, {'K', "Draketh"}, {'H', "Ossavi"}, {'G', "Turak"},
+    {'L', "Pellish"}, {'Z', "Vandor"},  {'I', "Qaru"},   {'R', "Nethic"},
+};
+
+std::string RaceOf(const std::string& ship1Type) {
+  if (ship1Type.empty()) return {};
+  for (const auto& [letter, race] : kRaces)
+    if (ship1Type.front() == letter) return race;
+  return {};
+}
+
+// Offsets inside a character record, from its first byte.
+constexpr std::int64_t kShipCountAt = 58;
+constexpr std::int64_t kRetentionAt = 80;
+constexpr std::int64_t kFirstShipAt = 84;
+constexpr std::int64_t kShipGap = 26;
+constexpr std::int64_t kAITail = 62;       // after lifetime prestige, to the end of an AI record
+constexpr std::int64_t kHumanEndAfterQ = 129;  // plus A + I: where a human record is taken to end
+constexpr std::int32_t kRetentionKept = 14;  // an AI character below this is dropped
+
+// An account merge is all or nothing: it fails before any sum is stored.
+void MergeInto(CCharacter& held, const CCharacter& added) {
+  const auto sum = [](std::int32_t a, std::int32_t b) {
+    const std::int64_t s = std::int64_t{a} + b;
+    if (s > std::numeric_limits<std::int32_t>::max() || s < std::numeric_limits<std::int32_t>::min())
+      throw RecordError("an account sum overflows 32 bits");
+    return static_cast<std::int32_t>(s);
+  };
+  const std::int32_t cur = sum(held.CurPrestige(), added.CurPrestige());
+  const std::int32_t life = sum(held.LifePrestige(), added.LifePrestige());
+  const std::int32_t glicko = sum(held.Glicko(), added.Glicko());
+  if (held.NumAccounts() >= kInt16Max) throw RecordError("the account count passes 32767");
+  held.SetCurPrestige(cur);
+  held.SetLifePrestige(life);
+  held.SetGlicko(glicko);
+  held.SetNumAccounts(static_cast<std::int16_t>(held.NumAccounts() + 1));
+}
+}  // namespace
+
+// Entered at the hand-over position (record start + 14). True when decoded, the cursor after
+// what was consumed: q + 74 for an AI character, q + 129 + A + I for a human one. False for a
+// ship count of 0 or a 16-bit field over 32767; the kind code and remove flag are written only
+// once human or AI is known. A merge that overflows throws RecordError, the held entry unchanged.
+bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
+  if (tag != kCharacterTag) return false;
+  const std::int64_t r = dCursor - 14;
+  auto player = std::make_shared<CCharacter>();
+
+  // A 16-bit field at a record offset; false when it is over 32767.
+  auto field16 = [&](std::int64_t at, std::int32_t& value) {
+    dCursor = r + at + 4;
+    value = ReadNumber(dCursor, 4);
+    return value <= kInt16Max;
+  };
+  auto text = [&](std::int64_t at, std::int32_t length) {
+    return source_.TextCopy(r + at, length);
+  };
+
+  std::int32_t shipCount = 0;
+  if (!field16(kShipCountAt, shipCount) || shipCount == 0) return false;
+  player->SetShipCnt(static_cast<std::int16_t>(shipCount));
+  std::int32_t retention = 0;
+  if (!field16(kRetentionAt, retention)) return false;
+
+  std::int64_t e = kFirstShipAt;
+  std::int64_t p = 0;
+  for (std::int32_t k = 1; k <= shipCount; ++k) {
+    std::int32_t typeLength = 0;
+    std::int32_t nameLength = 0;
+    if (!field16(e, typeLength)) return false;
+    const std::int64_t typeAt = e + 4;
+    if (!field16(typeAt + typeLength + 4, nameLength)) return false;
+    const std::int64_t nameAt = typeAt + typeLength + 8;
+    if (k <= 3) {
+      std::string type = text(typeAt, typeLength);
+      std::string name = text(nameAt, nameLength);
+      if (k == 1) {
+        player->SetShip1Type(std::move(type));
+        player->SetShip1Name(std::move(name));
+      } else if (k == 2) {
+        player->SetShip2Type(std::move(type));
+        player->SetShip2Name(std::move(name));
+      } else {
+        player->SetShip3Type(std::move(type));
+        player->SetShip3Name(std::move(name));
+      }
+    } else {
+      source_.Touch(r + typeAt, typeLength);
+      source_.Touch(r + nameAt, nameLength);
+    }
+    p = nameAt + nameLength;
+    e = p + kShipGap;
+  }
+  player->SetRace(RaceOf(player->Ship1Type()));
+
+  std::int32_t nameLength = 0;
+  if (!field16(p + 4, nameLength)) return false;
+  player->SetPlayerName(text(p + 8, nameLength));
+  const std::int64_t q = p + 8 + nameLength;
+  player->SetGlicko(ReadNumber(r + q + 4, 4));
+  player->SetCurPrestige(ReadNumber(r + q + 8, 4));
+  player->SetLifePrestige(ReadNumber(r + q + 12, 4));
+  dCursor = r + q + 12;
+
+  if (q + 66 == size) {
+    dCursor = r + q + 12 + kAITail;
+    ++iAIChars;
+    lObjectKind = kAICharacter;
+    boRemove = retention < kRetentionKept;
+    return true;
+  }
+
+  boRemove = false;
+  lObjectKind = kHumanCharacter;
+  ++iHumanChars;
+  std::int32_t accountLength = 0;
+  if (!field16(q + 74, accountLength)) return false;
+  player->SetAccountName(text(q + 78, accountLength));
+  std::int32_t ipLength = 0;
+  if (!field16(q + 82 + accountLength, ipLength)) return false;
+  player->SetIP(text(q + 86 + accountLength, ipLength));
+  dCursor = r + q + kHumanEndAfterQ + accountLength + ipLength;
+
+  if (PlayerCollection_->Add(player, player->AccountName())) return true;
+  MergeInto(*PlayerCollection_->Find(player->AccountName()), *player);
+  return true;
+}
+
+}  // namespace qel

@@ -1,0 +1,90 @@
+// CDBParser: set-up, dispatch of a pass, opening the input file and reading numbers.
+#include "db_parser.h"
+
+#include <bit>
+#include <cstring>
+
+#include "input_file.h"
+#include "parse_failure.h"
+
+namespace qel {
+
+void CDBParser::Init(IMainWindowSurface* frmMainRef_, const void* /*prgProgressRef*/,
+                     std::string FileName) {
+  frmMainRef = frmMainRef_;
+  sFileName = std::move(FileName);
+  if (sFileName.size() > 1) boInitialized = true;
+  PlayerCollection_ = std::make_shared<PlayerCollection>();
+}
+
+void CDBParser::ParseFile(std::string_view ParseType) {
+  if (!boInitialized) {
+    ShowMessage("Error: Parse engire not intialized", MessageIcon::Error);
+    return;
+  }
+  OpenInputFile();
+  struct Closer {
+    CDBParser& parser;
+    ~Closer() { parser.CloseInputFile(); }
+  } closer{*this};
+  if (ParseType == "Full") {
+    ParseFull();
+  } else if (ParseType == "FilterDB") {
+    FilterDatabase();
+  }
+}
+
+void CDBParser::OpenInputFile() {
+  source_ = LoadInputFile(sFileName);
+  dFileLen = source_.Size();
+  inputOpen_ = true;
+  pastEndWarned_ = false;
+}
+
+void CDBParser::CloseInputFile() {
+  source_ = ByteSource();
+  inputOpen_ = false;
+}
+
+std::int32_t CDBParser::ReadNumber(std::int64_t endPos, int n) const {
+  if (n <= 0) return 0;
+  const std::int64_t start = endPos - n;
+  if (start < 0) return 0;
+  if (n == 4 && source_.Contains(start, 4)) {
+    std::uint32_t value;
+    std::memcpy(&value, source_.Data() + start, 4);
+    static_assert(std::endian::native == std::endian::little);
+    return value > 0x7FFFFFFFu ? 0 : static_cast<std::int32_t>(value);
+  }
+  // The first byte read, just before endPos, is the most significant.
+  std::uint64_t x = 0;
+  for (std::int64_t pos = endPos - 1; pos >= start; --pos) {
+    if (x * 256 > 0x7FFFFFFFu) return 0;
+    x = x * 256 + source_.Byte(pos);
+  }
+  return static_cast<std::int32_t>(x);
+}
+
+void CDBParser::Fail(std::optional<std::int64_t> offset, const std::string& reason) const {
+  throw ParseFailure(sFileName, offset, reason);
+}
+
+void CDBParser::Warn(std::int64_t offset, const std::string& reason) const {
+  if (frmMainRef) frmMainRef->Warning(ParseFailure::Compose(sFileName, offset, "warning: " + reason));
+}
+
+void CDBParser::ShowMessage(std::string_view text, MessageIcon icon) const {
+  if (IMainWindowSurface* surface = frmMainRef ? frmMainRef : messageSurface_)
+    surface->ShowMessage(text, icon);
+}
+
+void CDBParser::NotePastEnd(std::int64_t recordStart) {
+  if (pastEndWarned_) return;
+  if (dCursor > dFileLen || source_.FirstPastEnd() >= 0) {
+    pastEndWarned_ = true;
+    Warn(recordStart, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
+                          " bytes); the missing bytes read as zero");
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,121 @@
+// CDBParser: the parser over one database file, its state and the passes of the reader.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "byte_source.h"
+#include "main_window_surface.h"
+#include "player_collection.h"
+
+namespace qel {
+
+// ObjectKind codes held in lObjectKind. There is no code 3.
+enum ObjectKind : std::int32_t {
+  kHumanCharacter = 1,
+  kShip = 2,
+  kCampaignRecord = 4,
+  kNewsStory = 5,
+  kPreparedMissions = 6,
+  kOtherRecord = 7,
+  kAICharacter = 8,
+};
+
+inline constexpr std::string_view kMapDescTag = "?AVtMetaMapDesc@@";
+inline constexpr std::string_view kMapHexTag = "?AVtMetaMapHex@@";
+inline constexpr std::string_view kCharacterTag = "?AVtServCharacter@@";
+inline constexpr std::string_view kShipTag = "?AVtShip@@";
+inline constexpr std::string_view kTensionMatrixTag = "?AVtPoliticalTensionMatrix@@";
+inline constexpr std::string_view kNewsStoryTag = "?AVtNewsStory@@";
+inline constexpr std::string_view kPreparedMissionsTag = "?AVtPreparedMissions@@";
+
+// Largest value a length, count or size read from the file may take.
+inline constexpr std::int32_t kInt16Max = 32767;
+
+// One pass at a time over one input file, loaded whole into memory. Failures that no routine
+// handles leave ParseFile as ParseFailure; the input file is only ever read.
+class CDBParser {
+ public:
+  // Boxes shown before Init (a parser that was never initialised) go to messageSurface.
+  explicit CDBParser(IMainWindowSurface* messageSurface = nullptr)
+      : messageSurface_(messageSurface) {}
+  virtual ~CDBParser() = default;
+  CDBParser(const CDBParser&) = delete;
+  CDBParser& operator=(const CDBParser&) = delete;
+
+  // Takes the window and the file for the next pass. A name of two or more characters makes the
+  // parser ready for good; every call starts a new, empty roster. prgProgressRef is not used.
+  void Init(IMainWindowSurface* frmMainRef, const void* prgProgressRef, std::string FileName);
+
+  // "Full" runs the full parse, "FilterDB" the filter pass, any other text nothing (the file is
+  // still opened and closed). Not ready: only the "Error: Parse engire not intialized" box.
+  void ParseFile(std::string_view ParseType);
+
+  // The roster of this parser; null before the first Init.
+  const std::shared_ptr<PlayerCollection>& GetPlayerCollection() const { return PlayerCollection_; }
+
+  bool IsInitialized() const { return boInitialized; }
+
+ protected:
+  // Loads sFileName whole and takes its length. Throws ParseFailure when it cannot.
+  void OpenInputFile();
+  void CloseInputFile();
+
+  // The n-byte unsigned little-endian number that ends just before 0-based offset endPos. A value
+  // of 2^31 or more, or a byte before the start of the file, gives 0. The cursor does not move.
+  std::int32_t ReadNumber(std::int64_t endPos, int n) const;
+
+  // Decodes the campaign header into txtCampaignInfo and leaves dCursor on the first record.
+  void ParseCampaignHeader();
+  // Frames the record at dCursor, hands it to its decoder or steps over it, counts it.
+  void ParseNextObject();
+  // Character record, entered at the hand-over position (record start + 14). True with the
+  // cursor after what was consumed; false leaves the cursor for the caller to set. A merge that
+  // overflows throws RecordError.
+  bool ParseCharacter(std::int32_t size, std::string_view tag);
+  // Map description and every map-hex record after it; entered at record start + 14. True with
+  // the cursor after the last hex.
+  bool ParseMapDesc(std::int32_t size, std::string_view tag);
+  // One map-hex record at dCursor. Returns false when the record cannot be read (the map then
+  // fails); sets tagMismatch when the tag is not the map-hex tag.
+  bool ParseMapHex(bool& tagMismatch);
+  // The full parse: header, every record, then the statistics and player texts.
+  void ParseFull();
+  // The filter pass; the cleaner provides it.
+  virtual void FilterDatabase() {}
+
+  // Stops the pass with "FILE: byte N: REASON".
+  [[noreturn]] void Fail(std::optional<std::int64_t> offset, const std::string& reason) const;
+  void Warn(std::int64_t offset, const std::string& reason) const;
+  void ShowMessage(std::string_view text, MessageIcon icon) const;
+
+  // Where the walk goes on after a frame whose size cannot be used: the next offset after
+  // recordStart where a plausible frame begins, or the end of the file.
+  std::int64_t NextPlausibleFrame(std::int64_t recordStart) const;
+
+  // Warns once per pass about a record that reaches past the end of the file.
+  void NotePastEnd(std::int64_t recordStart);
+
+  IMainWindowSurface* messageSurface_ = nullptr;  // not owned
+  ByteSource source_;
+  bool inputOpen_ = false;
+  bool pastEndWarned_ = false;
+
+  std::int64_t dCursor = 0;
+  std::int64_t dFileLen = 0;
+  IMainWindowSurface* frmMainRef = nullptr;  // not owned: the window outlives its parser
+  bool boInitialized = false;
+  std::string sFileName;
+  std::int64_t iHumanChars = 0;
+  std::int64_t iAIChars = 0;
+  std::int64_t dShipObjects = 0;
+  std::int64_t dErrorObjects = 0;
+  std::shared_ptr<PlayerCollection> PlayerCollection_;
+  bool boRemove = false;
+  std::int32_t lObjectKind = 0;
+};
+
+}  // namespace qel

@@ -1,0 +1,40 @@
+// The main window as the passes see it: panes, value labels, the message check box, yields, boxes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+enum class Pane { txtCampaignInfo, txtMapInfo, txtPlayerInfo, txtStatistics, txtPoliticalMatrix };
+enum class Label { lblFilePos, lblObjectCount, lblCharcnt, lblShipCnt, lblShiptCnt };
+enum class MessageIcon { None, Error };
+
+// The passes write their reports through this surface and nothing else. The window implements
+// it with widgets, qeldb on the terminal, the tests by recording every call.
+class IMainWindowSurface {
+ public:
+  virtual ~IMainWindowSurface() = default;
+
+  // Replaces the whole text of a pane. Texts are the file's bytes, one byte per character.
+  virtual void SetPaneText(Pane pane, std::string text) = 0;
+  // The bytes last given for the pane (never a widget's normalised text).
+  virtual const std::string& PaneText(Pane pane) const = 0;
+
+  virtual void SetLabelCaption(Label label, std::string caption) = 0;
+  virtual void RepaintLabel(Label label) = 0;
+
+  // Value of chkMessage: 0 when clear.
+  virtual int MessageCheckValue() const = 0;
+
+  // Lets the window process its pending messages once.
+  virtual void YieldToWindow() = 0;
+
+  // A modal box with an OK button; an empty title means the application title.
+  virtual void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title = {}) = 0;
+
+  // Something odd in the file that did not stop the pass. The window shows none.
+  virtual void Warning(std::string_view /*line*/) {}
+};
+
+}  // namespace qel

@@ -1,0 +1,93 @@
+// The object record frame and the walker of the full parse.
+#include <algorithm>
+#include <cstring>
+
+#include "db_parser.h"
+#include "parse_failure.h"
+
+namespace qel {
+
+namespace {
+constexpr std::string_view kFrameTagStart = ".?AV";
+constexpr std::int32_t kPlausibleTagLengthMax = 64;
+}  // namespace
+
+std::int64_t CDBParser::NextPlausibleFrame(std::int64_t recordStart) const {
+  const std::string_view bytes(source_.Data(), static_cast<std::size_t>(source_.Size()));
+  // A frame starting at X has its tag at X + 12, so look for the tag start from recordStart + 13.
+  std::size_t from = static_cast<std::size_t>(recordStart + 13);
+  while (from < bytes.size()) {
+    const std::size_t tagAt = bytes.find(kFrameTagStart, from);
+    if (tagAt == std::string_view::npos) break;
+    const auto frame = static_cast<std::int64_t>(tagAt) - 12;
+    const std::int32_t size = ReadNumber(frame + 8, 4);
+    const std::int32_t tagLength = ReadNumber(frame + 12, 4);
+    if (size >= 1 && size <= kInt16Max && tagLength >= 2 && tagLength <= kPlausibleTagLengthMax)
+      return frame;
+    from = tagAt + 1;
+  }
+  return dFileLen;
+}
+
+// Frames the record at dCursor and handles it by its class tag. Leaves dCursor on the next
+// record, or where a decoder left it. A size of 0 cannot be walked and stops the pass; any
+// other damage counts one error object and the walk goes on, always forward.
+void CDBParser::ParseNextObject() {
+  const std::int64_t r = dCursor;
+  const std::int32_t size = ReadNumber(r + 8, 4);
+  if (size == 0) Fail(r, "record size is 0; the walk cannot go on");
+  if (size > kInt16Max) {
+    ++dErrorObjects;
+    dCursor = NextPlausibleFrame(r);
+    Warn(r, "record size " + std::to_string(size) + " is over 32767; the walk resumes at byte " +
+                std::to_string(dCursor));
+    return;
+  }
+  const std::int64_t framedEnd = r + 8 + size;
+  const std::int32_t tagLength = ReadNumber(r + 12, 4);
+  if (tagLength == 0 || tagLength > kInt16Max) {
+    ++dErrorObjects;
+    dCursor = framedEnd;
+    Warn(r, "tag length " + std::to_string(tagLength) +
+                (tagLength == 0 ? " is 0" : " is over 32767") + "; the walk resumes at byte " +
+                std::to_string(dCursor));
+    NotePastEnd(r);
+    return;
+  }
+  std::string scratch;
+  const std::string_view tag = source_.Text(r + 13, tagLength - 1, scratch);
+  dCursor = r + 14;
+
+  try {
+    if (tag == kMapDescTag) {
+      if (!ParseMapDesc(size, tag)) {
+        dCursor = framedEnd;
+        ++dErrorObjects;
+      }
+    } else if (tag == kCharacterTag) {
+      if (!ParseCharacter(size, tag)) {
+        dCursor = framedEnd;
+        ++dErrorObjects;
+      }
+      if (frmMainRef) frmMainRef->YieldToWindow();
+    } else if (tag == kShipTag) {
+      dCursor = framedEnd;
+      ++dShipObjects;
+    } else if (tag == kTensionMatrixTag) {
+      if (frmMainRef) frmMainRef->YieldToWindow();
+      dCursor = framedEnd;
+    } else if (tag == kNewsStoryTag || tag == kPreparedMissionsTag) {
+      dCursor = framedEnd;
+    } else {
+      ++dErrorObjects;
+      dCursor = framedEnd;
+    }
+  } catch (const RecordError&) {
+    // A merge that overflows: the record is an error object and gets no yield.
+    ++dErrorObjects;
+    dCursor = framedEnd;
+  }
+  NotePastEnd(r);
+}
+
+}  // namespace qel

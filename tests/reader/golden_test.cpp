@@ -1,0 +1,38 @@
+// The golden databases: every report pane, byte for byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "qeldb.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const std::string kGolden = QEL_GOLDEN_DIR;
+
+class GoldenReport : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenReport, EveryPaneMatches) {
+  const std::string name = GetParam();
+  for (const char* pane : {"campaign", "map", "statistics", "players"}) {
+    std::ostringstream out, err;
+    const int code = qel::cli::RunQeldb({"report", kGolden + "/" + name + ".sds", "--pane", pane},
+                                        out, err);
+    EXPECT_EQ(code, 0) << err.str();
+    EXPECT_EQ(out.str(), ReadFile(kGolden + "/" + name + ".report." + pane)) << name << " " << pane;
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, GoldenReport,
+                         ::testing::Values("header_texts", "map_3x2", "accounts_merge",
+                                           "ai_retention", "realistic_campaign"));
+
+}  // namespace
