@@ -23,6 +23,19 @@ void CDBParser::ParseFile(std::string_view ParseType) {
     return;
   }
   OpenInputFile();
+  RunPass(ParseType);
+}
+
+void CDBParser::ParseBytes(std::string_view ParseType, std::string_view bytes) {
+  if (!boInitialized) {
+    ShowMessage("Error: Parse engire not intialized", MessageIcon::Error);
+    return;
+  }
+  UseInput(ByteSource(bytes));
+  RunPass(ParseType);
+}
+
+void CDBParser::RunPass(std::string_view ParseType) {
   struct Closer {
     CDBParser& parser;
     ~Closer() { parser.CloseInputFile(); }
@@ -34,16 +47,16 @@ void CDBParser::ParseFile(std::string_view ParseType) {
   }
 }
 
-void CDBParser::OpenInputFile() {
-  source_ = LoadInputFile(sFileName);
+void CDBParser::OpenInputFile() { UseInput(LoadInputFile(sFileName)); }
+
+void CDBParser::UseInput(ByteSource input) {
+  source_ = std::move(input);
   dFileLen = source_.Size();
-  inputOpen_ = true;
   pastEndWarned_ = false;
 }
 
 void CDBParser::CloseInputFile() {
   source_ = ByteSource();
-  inputOpen_ = false;
 }
 
 std::int32_t CDBParser::ReadNumber(std::int64_t endPos, int n) const {

@@ -54,6 +54,9 @@ class CDBParser {
   // still opened and closed). Not ready: only the "Error: Parse engire not intialized" box.
   void ParseFile(std::string_view ParseType);
 
+  // The same pass over bytes already in memory in place of the file named in Init.
+  void ParseBytes(std::string_view ParseType, std::string_view bytes);
+
   // The roster of this parser; null before the first Init.
   const std::shared_ptr<PlayerCollection>& GetPlayerCollection() const { return PlayerCollection_; }
 
@@ -63,6 +66,9 @@ class CDBParser {
   // Loads sFileName whole and takes its length. Throws ParseFailure when it cannot.
   void OpenInputFile();
   void CloseInputFile();
+  // Runs the pass named by ParseType over the open input and closes it.
+  void RunPass(std::string_view ParseType);
+  void UseInput(ByteSource input);
 
   // The n-byte unsigned little-endian number that ends just before 0-based offset endPos. A value
   // of 2^31 or more, or a byte before the start of the file, gives 0. The cursor does not move.
@@ -101,7 +107,6 @@ class CDBParser {
 
   IMainWindowSurface* messageSurface_ = nullptr;  // not owned
   ByteSource source_;
-  bool inputOpen_ = false;
   bool pastEndWarned_ = false;
 
   std::int64_t dCursor = 0;

@@ -48,9 +48,10 @@ void CDBParser::ParseNextObject() {
   if (tagLength == 0 || tagLength > kInt16Max) {
     ++dErrorObjects;
     dCursor = framedEnd;
-    Warn(r, "tag length " + std::to_string(tagLength) +
-                (tagLength == 0 ? " is 0" : " is over 32767") + "; the walk resumes at byte " +
-                std::to_string(dCursor));
+    Warn(r,
+         (tagLength == 0 ? std::string("tag length is 0")
+                         : "tag length " + std::to_string(tagLength) + " is over 32767") +
+             "; the walk resumes at byte " + std::to_string(dCursor));
     NotePastEnd(r);
     return;
   }

@@ -1,0 +1,62 @@
+// A main-window surface that records every call, for asserting what a pass told the window.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "main_window_surface.h"
+
+namespace qel::test {
+
+struct RecordedMessage {
+  std::string text;
+  std::string title;
+  MessageIcon icon;
+  bool operator==(const RecordedMessage&) const = default;
+};
+
+// Starts as a freshly opened window: every pane "Text1", every label "N/A".
+class RecordingSurface : public IMainWindowSurface {
+ public:
+  RecordingSurface() {
+    panes.fill("Text1");
+    captions.fill("N/A");
+  }
+
+  void SetPaneText(Pane pane, std::string text) override {
+    panes[static_cast<std::size_t>(pane)] = std::move(text);
+    ++paneWrites;
+  }
+  const std::string& PaneText(Pane pane) const override {
+    return panes[static_cast<std::size_t>(pane)];
+  }
+  void SetLabelCaption(Label label, std::string caption) override {
+    captionHistory.push_back({label, caption});
+    captions[static_cast<std::size_t>(label)] = std::move(caption);
+  }
+  void RepaintLabel(Label label) override { repaints.push_back(label); }
+  int MessageCheckValue() const override { return messageCheckValue; }
+  void YieldToWindow() override { ++yields; }
+  void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override {
+    messages.push_back({std::string(text), std::string(title), icon});
+  }
+  void Warning(std::string_view line) override { warnings.emplace_back(line); }
+
+  const std::string& Pane(Pane pane) const { return PaneText(pane); }
+  const std::string& Caption(Label label) const {
+    return captions[static_cast<std::size_t>(label)];
+  }
+
+  std::array<std::string, 5> panes;
+  std::array<std::string, 5> captions;
+  std::vector<std::pair<Label, std::string>> captionHistory;
+  std::vector<Label> repaints;
+  std::vector<RecordedMessage> messages;
+  std::vector<std::string> warnings;
+  int messageCheckValue = 0;
+  int yields = 0;
+  int paneWrites = 0;
+};
+
+}  // namespace qel::test
