@@ -6,7 +6,8 @@
 
 #include "app_version.h"
 #include "command_line.h"
-#include "db_parser.h"
+#include "db_cleaner.h"
+#include "output_files.h"
 #include "parse_failure.h"
 #include "terminal_surface.h"
 
@@ -22,6 +23,11 @@ constexpr std::string_view kUsage =
     "  report FILE [--pane campaign|map|statistics|players]\n"
     "      Full parse. With --pane, writes exactly that pane's text (CR LF inside,\n"
     "      nothing added at the end); without it, the four panes for reading.\n"
+    "  filter FILE [--out DIR] [--quiet] [--pane statistics]\n"
+    "      Filter pass: writes DIR/dbout.sds and DIR/deleted_objects.sds (DIR: the\n"
+    "      current folder). --quiet drops the three progress messages. Prints the\n"
+    "      statistics and the window's counters; with --pane statistics, exactly\n"
+    "      the statistics text.\n"
     "\n"
     "Options:\n"
     "  --help       this text\n"
@@ -61,8 +67,10 @@ std::string ForReading(const std::string& text) {
 // A parser whose passes report to the terminal surface.
 class PassRunner {
  public:
-  PassRunner(std::ostream& err, int messageCheckValue = 0)
-      : err_(err), surface_(err, messageCheckValue), parser_(&surface_) {}
+  explicit PassRunner(std::ostream& err, int messageCheckValue = 0, bool showProgress = false)
+      : err_(err), surface_(err, messageCheckValue, showProgress), parser_(&surface_) {}
+
+  CDBCleaner& Parser() { return parser_; }
 
   // Runs one pass; false when it did not complete (the reason is already on err).
   bool Run(const std::string& file, std::string_view parseType) {
@@ -74,9 +82,11 @@ class PassRunner {
     try {
       parser_.ParseFile(parseType);
     } catch (const ParseFailure& failure) {
+      surface_.EndProgress();
       err_ << failure.what() << '\n';
       return false;
     }
+    surface_.EndProgress();
     return true;
   }
 
@@ -85,7 +95,7 @@ class PassRunner {
  private:
   std::ostream& err_;
   TerminalSurface surface_;
-  CDBParser parser_;
+  CDBCleaner parser_;
 };
 
 int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -114,11 +124,53 @@ int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
+// The window's value labels, under their captions, in the order they stand on the window.
+constexpr std::pair<const char*, Label> kFilterLabels[] = {
+    {"Deleted Object Count:", Label::lblObjectCount},
+    {"Deleted Char Count:", Label::lblCharcnt},
+    {"Deleted Ship Count:", Label::lblShipCnt},
+    {"Ship Count:", Label::lblShiptCnt},
+    {"File Position in bytes:", Label::lblFilePos},
+};
+
+int Filter(const CommandLine& line, std::ostream& out, std::ostream& err, bool progress) {
+  if (line.operands.size() != 1) return UsageError(err, "filter needs exactly one FILE");
+  const auto pane = line.options.find("pane");
+  if (pane != line.options.end() && pane->second != "statistics")
+    return UsageError(err, "--pane takes only statistics for filter, not '" + pane->second + "'");
+  const auto outOption = line.options.find("out");
+  const std::filesystem::path folder = outOption == line.options.end() ? "." : outOption->second;
+  if (folder.empty()) return UsageError(err, "--out needs a folder");
+
+  PassRunner runner(err, line.options.count("quiet") ? 1 : 0, progress);
+  runner.Parser().SetOutputFolder(folder);
+  try {
+    OutputFileSystem fs;
+    CheckOutputFolder(fs, folder);
+  } catch (const ParseFailure& failure) {
+    err << failure.what() << '\n';
+    return kExitFailure;
+  }
+  if (!runner.Run(line.operands.front(), "FilterDB")) return kExitFailure;
+
+  const TerminalSurface& surface = runner.Surface();
+  out << surface.PaneText(Pane::txtStatistics);
+  if (pane == line.options.end()) {
+    out << '\n';
+    for (const auto& [caption, label] : kFilterLabels)
+      out << caption << ' ' << surface.Caption(label) << '\n';
+  }
+  out.flush();
+  return kExitOk;
+}
+
 }  // namespace
 
-int RunQeldb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunQeldb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             bool progressOnTerminal) {
   const std::map<std::string, OptionRules> commands = {
       {"report", OptionRules{{"pane"}, {}}},
+      {"filter", OptionRules{{"pane", "out"}, {"quiet"}}},
   };
   CommandLine line;
   if (const auto problem = ParseCommandLine(args, commands, line)) return UsageError(err, *problem);
@@ -131,6 +183,7 @@ int RunQeldb(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kExitOk;
   }
   if (line.command.empty()) return UsageError(err, "no command given");
+  if (line.command == "filter") return Filter(line, out, err, progressOnTerminal);
   return Report(line, out, err);
 }
 

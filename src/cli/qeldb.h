@@ -11,7 +11,9 @@ namespace qel::cli {
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 
 // Runs qeldb with the arguments after the program name. Standard output receives only the
-// result of a completed pass; messages, warnings and failures go to err, a line each.
-int RunQeldb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// result of a completed pass; messages, warnings and failures go to err, a line each. With
+// progressOnTerminal (err is a terminal), a pass also shows a live progress line there.
+int RunQeldb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             bool progressOnTerminal = false);
 
 }  // namespace qel::cli

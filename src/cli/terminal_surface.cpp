@@ -3,10 +3,31 @@
 
 namespace qel::cli {
 
-TerminalSurface::TerminalSurface(std::ostream& messages, int messageCheckValue)
-    : messages_(messages), messageCheckValue_(messageCheckValue) {
+namespace {
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+constexpr const char* kClearLine = "\r\x1b[K";
+}  // namespace
+
+TerminalSurface::TerminalSurface(std::ostream& messages, int messageCheckValue, bool showProgress)
+    : messages_(messages), messageCheckValue_(messageCheckValue), showProgress_(showProgress) {
   panes_.fill("Text1");
   captions_.fill("N/A");
+}
+
+TerminalSurface::~TerminalSurface() { EndProgress(); }
+
+void TerminalSurface::ShowProgress(const std::string& text) {
+  const auto now = std::chrono::steady_clock::now();
+  if (progressShown_ && now - lastProgress_ < kProgressInterval) return;
+  lastProgress_ = now;
+  progressShown_ = true;
+  messages_ << kClearLine << text << std::flush;
+}
+
+void TerminalSurface::EndProgress() {
+  if (!progressShown_) return;
+  progressShown_ = false;
+  messages_ << kClearLine << std::flush;
 }
 
 void TerminalSurface::SetPaneText(Pane pane, std::string text) {
@@ -18,7 +39,10 @@ const std::string& TerminalSurface::PaneText(Pane pane) const {
 }
 
 void TerminalSurface::SetLabelCaption(Label label, std::string caption) {
-  captions_[static_cast<std::size_t>(label)] = std::move(caption);
+  const std::string& stored = captions_[static_cast<std::size_t>(label)] = std::move(caption);
+  if (!showProgress_) return;
+  if (label == Label::lblFilePos) ShowProgress("File position: " + stored + " bytes");
+  if (label == Label::lblShiptCnt) ShowProgress("Ships: " + stored);
 }
 
 void TerminalSurface::RepaintLabel(Label) {}
@@ -28,9 +52,13 @@ const std::string& TerminalSurface::Caption(Label label) const {
 }
 
 void TerminalSurface::ShowMessage(std::string_view text, MessageIcon, std::string_view) {
+  EndProgress();
   messages_ << text << '\n' << std::flush;
 }
 
-void TerminalSurface::Warning(std::string_view line) { messages_ << line << '\n' << std::flush; }
+void TerminalSurface::Warning(std::string_view line) {
+  EndProgress();
+  messages_ << line << '\n' << std::flush;
+}
 
 }  // namespace qel::cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -13,7 +14,11 @@ namespace qel::cli {
 // Message boxes and warnings become lines on the error stream.
 class TerminalSurface : public IMainWindowSurface {
  public:
-  explicit TerminalSurface(std::ostream& messages, int messageCheckValue = 0);
+  // With showProgress, the file position and the ship count are shown on one line of the
+  // error stream as they change (for a terminal only).
+  explicit TerminalSurface(std::ostream& messages, int messageCheckValue = 0,
+                           bool showProgress = false);
+  ~TerminalSurface() override;
 
   void SetPaneText(Pane pane, std::string text) override;
   const std::string& PaneText(Pane pane) const override;
@@ -25,10 +30,17 @@ class TerminalSurface : public IMainWindowSurface {
   void Warning(std::string_view line) override;
 
   const std::string& Caption(Label label) const;
+  // Clears the progress line, if one is shown.
+  void EndProgress();
 
  private:
+  void ShowProgress(const std::string& text);
+
   std::ostream& messages_;
   int messageCheckValue_;
+  bool showProgress_;
+  bool progressShown_ = false;
+  std::chrono::steady_clock::time_point lastProgress_{};
   std::array<std::string, 5> panes_;
   std::array<std::string, 5> captions_;
 };

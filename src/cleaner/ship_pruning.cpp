@@ -1,0 +1,59 @@
+// Ship pruning: a ship stays only when its owner is a kept character.
+#include <string>
+#include <unordered_set>
+
+#include "db_cleaner.h"
+#include "parse_failure.h"
+
+namespace qel {
+
+namespace {
+constexpr std::int64_t kShipOwnerIdAt = 46;
+constexpr std::int64_t kCharacterIdAt = 42;
+}  // namespace
+
+// The unsigned little-endian id at offset 46 of a ship image or 42 of a character image. An
+// image too short to hold the whole id stops the pass.
+std::uint32_t CDBCleaner::GetObjectId(const RecordImage& image, bool boShip) const {
+  const std::int64_t at = boShip ? kShipOwnerIdAt : kCharacterIdAt;
+  if (image.length < at + 4)
+    Fail(image.offset, std::string(boShip ? "the ship record" : "the kept character record") +
+                           " is " + std::to_string(image.length) + " bytes long, too short for " +
+                           (boShip ? "the owner id at bytes 46 to 49" : "the id at bytes 42 to 45"));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(source_.Data() + image.offset + at);
+  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+         std::uint32_t{bytes[3]} << 24;
+}
+
+// Searching the humans, then the AIs, for each ship decides only which match is found first,
+// never whether one is: so the kept ids are gathered once and each ship is tested in constant
+// time. Kept and dropped ships both keep their order.
+RecordGroup CDBCleaner::PruneShips(const FilterGroups& groups, RecordGroup& RemovedCollection) {
+  std::unordered_set<std::uint32_t> keptIds;
+  keptIds.reserve(static_cast<std::size_t>(groups.HumanCollection.Count() +
+                                           groups.AICollection.Count() +
+                                           static_cast<std::int64_t>(groups.UndecodedCharacters.size())));
+  for (const RecordGroup* kept : {&groups.HumanCollection, &groups.AICollection})
+    for (const RecordImage& image : kept->Images()) keptIds.insert(GetObjectId(image, false));
+  for (const RecordImage& image : groups.UndecodedCharacters)
+    keptIds.insert(GetObjectId(image, false));
+
+  RecordGroup keptShips;
+  const std::int64_t n = groups.ShipCollection.Count();
+  const std::string ofN = " of " + std::to_string(n);
+  for (std::int64_t i = 1; i <= n; ++i) {
+    frmMainRef->SetLabelCaption(Label::lblShiptCnt, std::to_string(i) + ofN);
+    frmMainRef->RepaintLabel(Label::lblShiptCnt);
+    const RecordImage& ship = groups.ShipCollection.Item(i);
+    if (keptIds.count(GetObjectId(ship, true))) {
+      keptShips.Add(ship);
+    } else {
+      RemovedCollection.Add(ship);
+      frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(RemovedCollection.Count()));
+      frmMainRef->RepaintLabel(Label::lblObjectCount);
+    }
+  }
+  return keptShips;
+}
+
+}  // namespace qel

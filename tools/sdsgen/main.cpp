@@ -1,0 +1,227 @@
+// sdsgen: writes a synthetic campaign database and prints what it holds, one count per line.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "campaign_generator.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: sdsgen --out FILE [options]\n"
+    "Writes a synthetic campaign database (.sds) and prints its counts.\n"
+    "\n"
+    "  --out FILE              file to write (replaced whole, or left as it was)\n"
+    "  --seed N                random seed (1); the same options give the same bytes\n"
+    "  --players N             human characters (200)\n"
+    "  --accounts N            distinct accounts among them, letter case ignored (3 in 4 players)\n"
+    "  --ai N                  AI characters, retention 0..40 (300)\n"
+    "  --ships-per-char MIN-MAX  ships of each character (1-5)\n"
+    "  --ship-bytes MIN-MAX    size of each ship record (300-2400)\n"
+    "  --orphan-ships N        ships whose owner is no character (40)\n"
+    "  --map AxB               map grid, A x B <= 32766 (40x30)\n"
+    "  --news N                news stories (120)\n"
+    "  --missions N            prepared-missions records (25)\n"
+    "  --tension 0|1           political tension matrix (1)\n"
+    "  --unknown N             records of other classes (30)\n"
+    "  --size-mb N             scale the counts to about N MiB (off); ranges stay as given\n"
+    "  --help                  this text\n";
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+template <class T>
+T ParseNumber(std::string_view text, std::string_view option) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || text.empty()) {
+    throw UsageError(std::string(option) + ": not a number: '" + std::string(text) + "'");
+  }
+  return value;
+}
+
+// "MIN-MAX", or "N" for both.
+void ParseRange(std::string_view text, std::string_view option, std::uint32_t& lo,
+                std::uint32_t& hi) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    lo = hi = ParseNumber<std::uint32_t>(text, option);
+    return;
+  }
+  lo = ParseNumber<std::uint32_t>(text.substr(0, dash), option);
+  hi = ParseNumber<std::uint32_t>(text.substr(dash + 1), option);
+}
+
+struct Command {
+  sds::GeneratorOptions options;
+  std::string out;
+  bool help = false;
+};
+
+Command ParseArgs(const std::vector<std::string_view>& args) {
+  Command cmd;
+  sds::GeneratorOptions& o = cmd.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view name = args[i];
+    std::optional<std::string_view> inlineValue;
+    if (const std::size_t eq = name.find('='); name.starts_with("--") && eq != name.npos) {
+      inlineValue = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    if (name == "--help" || name == "-h") {
+      cmd.help = true;
+      return cmd;
+    }
+    auto value = [&]() -> std::string_view {
+      if (inlineValue) return *inlineValue;
+      if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs a value");
+      return args[++i];
+    };
+    if (name == "--out") {
+      cmd.out = std::string(value());
+    } else if (name == "--seed") {
+      o.seed = ParseNumber<std::uint64_t>(value(), name);
+    } else if (name == "--players") {
+      o.players = ParseNumber<std::uint32_t>(value(), name);
+    } else if (name == "--accounts") {
+      o.accounts = ParseNumber<std::uint32_t>(value(), name);
+    } else if (name == "--ai") {
+      o.ai = ParseNumber<std::uint32_t>(value(), name);
+    } else if (name == "--ships-per-char") {
+      ParseRange(value(), name, o.shipsPerCharMin, o.shipsPerCharMax);
+    } else if (name == "--ship-bytes") {
+      ParseRange(value(), name, o.shipBytesMin, o.shipBytesMax);
+    } else if (name == "--orphan-ships") {
+      o.orphanShips = ParseNumber<std::uint32_t>(value(), name);
+    } else if (name == "--map") {
+      const std::string_view v = value();
+      const std::size_t x = v.find_first_of("xX");
+      if (x == v.npos) throw UsageError("--map: expected AxB, got '" + std::string(v) + "'");
+      o.mapA = ParseNumber<std::uint32_t>(v.substr(0, x), name);
+      o.mapB = ParseNumber<std::uint32_t>(v.substr(x + 1), name);
+    } else if (name == "--news") {
+      o.news = ParseNumber<std::uint32_t>(value(), name);
+    } else if (name == "--missions") {
+      o.missions = ParseNumber<std::uint32_t>(value(), name);
+    } else if (name == "--tension") {
+      const std::string_view v = value();
+      if (v != "0" && v != "1") throw UsageError("--tension: 0 or 1");
+      o.tension = v == "1";
+    } else if (name == "--unknown") {
+      o.unknown = ParseNumber<std::uint32_t>(value(), name);
+    } else if (name == "--size-mb") {
+      o.sizeMb = ParseNumber<double>(value(), name);
+    } else {
+      throw UsageError("unknown option '" + std::string(args[i]) + "'");
+    }
+  }
+  if (cmd.out.empty()) throw UsageError("--out FILE is required");
+  return cmd;
+}
+
+// Writes into a temporary file beside the target and renames it over the target, so that a
+// reader never sees half a database.
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw std::runtime_error(path + ": " + std::strerror(err));
+  };
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  // A plainly created file's mode, not the temporary's 0600.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd, 0666 & ~mask) != 0) fail(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw std::runtime_error(path + ": " + std::strerror(err));
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw std::runtime_error(path + ": " + std::strerror(err));
+  }
+}
+
+// Limits of the tool's 16-bit counters; such files are fine for the generator, but say so.
+void NoteLimits(const sds::CampaignCounts& c) {
+  auto note = [](std::uint64_t n, std::uint64_t limit, const char* what) {
+    if (n > limit) {
+      std::cerr << "sdsgen: note: " << n << " " << what << ", more than the " << limit
+                << " a filter pass can count\n";
+    }
+  };
+  note(c.humans, 32767, "human characters");
+  note(c.ai, 32767, "AI characters");
+  note(c.ships, 32766, "ship records");
+  note(std::uint64_t{c.aiRemoved} + c.news + c.missions, 32767,
+       "records removed before ship pruning");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Command cmd;
+  try {
+    cmd = ParseArgs(std::vector<std::string_view>(argv + 1, argv + argc));
+    if (cmd.help) {
+      std::cout << kUsage;
+      return 0;
+    }
+    sds::ValidateOptions(cmd.options);
+  } catch (const std::exception& e) {
+    std::cerr << "sdsgen: " << e.what() << "\nTry 'sdsgen --help'.\n";
+    return 2;
+  }
+  try {
+    const sds::GeneratedCampaign g = sds::GenerateCampaign(cmd.options);
+    WriteWhole(cmd.out, g.bytes);
+    const sds::CampaignCounts& c = g.counts;
+    std::cout << "humans " << c.humans << "\nai " << c.ai << "\nai_removed " << c.aiRemoved
+              << "\naccounts " << c.accounts << "\nships " << c.ships << "\norphan_ships "
+              << c.orphanShips << "\nships_dropped " << c.shipsDropped << "\nmap_a " << c.mapA
+              << "\nmap_b " << c.mapB << "\nhexes " << c.hexes << "\nnews " << c.news
+              << "\nmissions " << c.missions << "\ntension " << c.tension << "\nunknown "
+              << c.unknown << "\nbytes " << c.bytes << "\n";
+    NoteLimits(c);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "sdsgen: " << e.what() << "\nTry 'sdsgen --help'.\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "sdsgen: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
