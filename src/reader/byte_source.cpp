@@ -7,12 +7,11 @@
 namespace qel {
 
 ByteSource::ByteSource(std::string_view bytes)
-    : data_(std::make_unique_for_overwrite<char[]>(bytes.size())),
-      size_(static_cast<std::int64_t>(bytes.size())) {
-  if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
+    : data_(bytes.size()), size_(static_cast<std::int64_t>(bytes.size())) {
+  if (!bytes.empty()) std::memcpy(data_.Data(), bytes.data(), bytes.size());
 }
 
-ByteSource::ByteSource(std::unique_ptr<char[]> bytes, std::int64_t size)
+ByteSource::ByteSource(ByteBuffer bytes, std::int64_t size)
     : data_(std::move(bytes)), size_(size) {}
 
 void ByteSource::NotePastEnd(std::int64_t offset) const {
@@ -21,7 +20,7 @@ void ByteSource::NotePastEnd(std::int64_t offset) const {
 }
 
 std::uint8_t ByteSource::Byte(std::int64_t offset) const {
-  if (offset >= 0 && offset < size_) return static_cast<std::uint8_t>(data_[offset]);
+  if (offset >= 0 && offset < size_) return static_cast<std::uint8_t>(data_.Data()[offset]);
   if (offset >= size_) NotePastEnd(offset);
   return 0;
 }
@@ -29,7 +28,7 @@ std::uint8_t ByteSource::Byte(std::int64_t offset) const {
 std::string_view ByteSource::Text(std::int64_t offset, std::int64_t length,
                                   std::string& scratch) const {
   if (length <= 0) return {};
-  if (Contains(offset, length)) return {data_.get() + offset, static_cast<std::size_t>(length)};
+  if (Contains(offset, length)) return {data_.Data() + offset, static_cast<std::size_t>(length)};
   scratch.assign(static_cast<std::size_t>(length), '\0');
   for (std::int64_t i = 0; i < length; ++i) scratch[i] = static_cast<char>(Byte(offset + i));
   return scratch;

@@ -1,10 +1,13 @@
 // The input file held in memory, with bounds-checked little-endian reads.
 #pragma once
 
+#include <bit>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "byte_buffer.h"
 
 namespace qel {
 
@@ -14,14 +17,22 @@ class ByteSource {
  public:
   ByteSource() = default;
   explicit ByteSource(std::string_view bytes);
-  ByteSource(std::unique_ptr<char[]> bytes, std::int64_t size);
+  ByteSource(ByteBuffer bytes, std::int64_t size);
 
   std::int64_t Size() const { return size_; }
-  const char* Data() const { return data_.get(); }
+  const char* Data() const { return data_.Data(); }
 
   // True when offset .. offset+length-1 lie inside the file; written so it cannot overflow.
   bool Contains(std::int64_t offset, std::int64_t length) const {
     return offset >= 0 && length >= 0 && offset <= size_ && length <= size_ - offset;
+  }
+
+  // The 4 bytes at offset, low byte first; the caller has checked Contains(offset, 4).
+  std::uint32_t Le32(std::int64_t offset) const {
+    std::uint32_t value;
+    std::memcpy(&value, data_.Data() + offset, 4);
+    static_assert(std::endian::native == std::endian::little);
+    return value;
   }
 
   // The byte at a 0-based offset; 0 past the end (or before the start).
@@ -45,7 +56,7 @@ class ByteSource {
  private:
   void NotePastEnd(std::int64_t offset) const;
 
-  std::unique_ptr<char[]> data_;
+  ByteBuffer data_;
   std::int64_t size_ = 0;
   mutable std::int64_t firstPastEnd_ = -1;
 };

@@ -52,6 +52,12 @@ void MergeInto(CCharacter& held, const CCharacter& added) {
 }
 }  // namespace
 
+// Where a text of the record lies; the texts are copied only for a record the roster takes.
+struct TextField {
+  std::int64_t at = 0;
+  std::int32_t length = 0;
+};
+
 // Entered at the hand-over position (record start + 14). True when decoded, the cursor after
 // what was consumed: q + 74 for an AI character, q + 129 + A + I for a human one. False for a
 // ship count of 0 or a 16-bit field over 32767; the kind code and remove flag are written only
@@ -59,7 +65,6 @@ void MergeInto(CCharacter& held, const CCharacter& added) {
 bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   if (tag != kCharacterTag) return false;
   const std::int64_t r = dCursor - 14;
-  auto player = std::make_shared<CCharacter>();
 
   // A 16-bit field at a record offset; false when it is over 32767.
   auto field16 = [&](std::int64_t at, std::int32_t& value) {
@@ -67,16 +72,14 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
     value = ReadNumber(dCursor, 4);
     return value <= kInt16Max;
   };
-  auto text = [&](std::int64_t at, std::int32_t length) {
-    return source_.TextCopy(r + at, length);
-  };
 
   std::int32_t shipCount = 0;
   if (!field16(kShipCountAt, shipCount) || shipCount == 0) return false;
-  player->SetShipCnt(static_cast<std::int16_t>(shipCount));
   std::int32_t retention = 0;
   if (!field16(kRetentionAt, retention)) return false;
 
+  TextField shipTypes[3];
+  TextField shipNames[3];
   std::int64_t e = kFirstShipAt;
   std::int64_t p = 0;
   for (std::int32_t k = 1; k <= shipCount; ++k) {
@@ -87,34 +90,20 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
     if (!field16(typeAt + typeLength + 4, nameLength)) return false;
     const std::int64_t nameAt = typeAt + typeLength + 8;
     if (k <= 3) {
-      std::string type = text(typeAt, typeLength);
-      std::string name = text(nameAt, nameLength);
-      if (k == 1) {
-        player->SetShip1Type(std::move(type));
-        player->SetShip1Name(std::move(name));
-      } else if (k == 2) {
-        player->SetShip2Type(std::move(type));
-        player->SetShip2Name(std::move(name));
-      } else {
-        player->SetShip3Type(std::move(type));
-        player->SetShip3Name(std::move(name));
-      }
-    } else {
-      source_.Touch(r + typeAt, typeLength);
-      source_.Touch(r + nameAt, nameLength);
+      shipTypes[k - 1] = {r + typeAt, typeLength};
+      shipNames[k - 1] = {r + nameAt, nameLength};
     }
     p = nameAt + nameLength;
     e = p + kShipGap;
   }
-  player->SetRace(RaceOf(player->Ship1Type()));
 
   std::int32_t nameLength = 0;
   if (!field16(p + 4, nameLength)) return false;
-  player->SetPlayerName(text(p + 8, nameLength));
+  const TextField playerName{r + p + 8, nameLength};
   const std::int64_t q = p + 8 + nameLength;
-  player->SetGlicko(ReadNumber(r + q + 4, 4));
-  player->SetCurPrestige(ReadNumber(r + q + 8, 4));
-  player->SetLifePrestige(ReadNumber(r + q + 12, 4));
+  const std::int32_t glicko = ReadNumber(r + q + 4, 4);
+  const std::int32_t curPrestige = ReadNumber(r + q + 8, 4);
+  const std::int32_t lifePrestige = ReadNumber(r + q + 12, 4);
   dCursor = r + q + 12;
 
   if (q + 66 == size) {
@@ -122,7 +111,7 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
     ++iAIChars;
     lObjectKind = kAICharacter;
     boRemove = retention < kRetentionKept;
-    return true;
+    return true;  // AI characters do not enter the roster
   }
 
   boRemove = false;
@@ -130,14 +119,38 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   ++iHumanChars;
   std::int32_t accountLength = 0;
   if (!field16(q + 74, accountLength)) return false;
-  player->SetAccountName(text(q + 78, accountLength));
+  const std::string account = source_.TextCopy(r + q + 78, accountLength);
   std::int32_t ipLength = 0;
   if (!field16(q + 82 + accountLength, ipLength)) return false;
-  player->SetIP(text(q + 86 + accountLength, ipLength));
+  const TextField ip{r + q + 86 + accountLength, ipLength};
   dCursor = r + q + kHumanEndAfterQ + accountLength + ipLength;
 
-  if (PlayerCollection_->Add(player, player->AccountName())) return true;
-  MergeInto(*PlayerCollection_->Find(player->AccountName()), *player);
+  if (const std::shared_ptr<CCharacter> held = PlayerCollection_->Find(account)) {
+    CCharacter added;
+    added.SetGlicko(glicko);
+    added.SetCurPrestige(curPrestige);
+    added.SetLifePrestige(lifePrestige);
+    MergeInto(*held, added);
+    return true;
+  }
+
+  auto text = [&](const TextField& field) { return source_.TextCopy(field.at, field.length); };
+  auto player = std::make_shared<CCharacter>();
+  player->SetShipCnt(static_cast<std::int16_t>(shipCount));
+  player->SetShip1Type(text(shipTypes[0]));
+  player->SetShip1Name(text(shipNames[0]));
+  player->SetShip2Type(text(shipTypes[1]));
+  player->SetShip2Name(text(shipNames[1]));
+  player->SetShip3Type(text(shipTypes[2]));
+  player->SetShip3Name(text(shipNames[2]));
+  player->SetRace(RaceOf(player->Ship1Type()));
+  player->SetPlayerName(text(playerName));
+  player->SetGlicko(glicko);
+  player->SetCurPrestige(curPrestige);
+  player->SetLifePrestige(lifePrestige);
+  player->SetAccountName(account);
+  player->SetIP(text(ip));
+  PlayerCollection_->Add(std::move(player), account);
   return true;
 }
 

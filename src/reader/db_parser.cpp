@@ -1,9 +1,6 @@
 // CDBParser: set-up, dispatch of a pass, opening the input file and reading numbers.
 #include "db_parser.h"
 
-#include <bit>
-#include <cstring>
-
 #include "input_file.h"
 #include "parse_failure.h"
 
@@ -59,16 +56,11 @@ void CDBParser::CloseInputFile() {
   source_ = ByteSource();
 }
 
-std::int32_t CDBParser::ReadNumber(std::int64_t endPos, int n) const {
+// Any width, and numbers that reach past either end of the file.
+std::int32_t CDBParser::ReadNumberSlow(std::int64_t endPos, int n) const {
   if (n <= 0) return 0;
   const std::int64_t start = endPos - n;
   if (start < 0) return 0;
-  if (n == 4 && source_.Contains(start, 4)) {
-    std::uint32_t value;
-    std::memcpy(&value, source_.Data() + start, 4);
-    static_assert(std::endian::native == std::endian::little);
-    return value > 0x7FFFFFFFu ? 0 : static_cast<std::int32_t>(value);
-  }
   // The first byte read, just before endPos, is the most significant.
   std::uint64_t x = 0;
   for (std::int64_t pos = endPos - 1; pos >= start; --pos) {

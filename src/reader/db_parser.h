@@ -72,7 +72,15 @@ class CDBParser {
 
   // The n-byte unsigned little-endian number that ends just before 0-based offset endPos. A value
   // of 2^31 or more, or a byte before the start of the file, gives 0. The cursor does not move.
-  std::int32_t ReadNumber(std::int64_t endPos, int n) const;
+  std::int32_t ReadNumber(std::int64_t endPos, int n) const {
+    if (n == 4 && source_.Contains(endPos - 4, 4)) {
+      const std::uint32_t value = source_.Le32(endPos - 4);
+      return value > 0x7FFFFFFFu ? 0 : static_cast<std::int32_t>(value);
+    }
+    return ReadNumberSlow(endPos, n);
+  }
+
+  std::int32_t ReadNumberSlow(std::int64_t endPos, int n) const;
 
   // Decodes the campaign header into txtCampaignInfo and leaves dCursor on the first record.
   void ParseCampaignHeader();

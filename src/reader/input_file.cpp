@@ -43,11 +43,11 @@ ByteSource LoadInputFile(const std::string& path) {
   if (!S_ISREG(info.st_mode)) throw ParseFailure(path, std::nullopt, "is not a regular file");
 
   const auto expected = static_cast<std::int64_t>(info.st_size);
-  auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(expected));
+  ByteBuffer bytes(static_cast<std::size_t>(expected));
   std::int64_t got = 0;
   // The file may shrink while it is read; take what is there.
   while (got < expected) {
-    const ssize_t n = ::read(fd.Get(), bytes.get() + got, static_cast<std::size_t>(expected - got));
+    const ssize_t n = ::read(fd.Get(), bytes.Data() + got, static_cast<std::size_t>(expected - got));
     if (n < 0) {
       if (errno == EINTR) continue;
       FailOpen(path, "cannot read the file", errno);
