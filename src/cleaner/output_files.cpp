@@ -113,17 +113,33 @@ class PendingSet {
   std::vector<PendingFile> files_;
 };
 
-void WriteAll(OutputFileSystem& fs, int fd, const OutputFile& file, const PendingFile& pending) {
-  for (const std::string_view piece : file.pieces) {
-    std::size_t done = 0;
-    while (done < piece.size()) {
-      const long n = fs.Write(fd, piece.data() + done, piece.size() - done);
-      if (n == -EINTR) continue;
-      if (n < 0) FailOn(pending.shownName, "cannot write the file", static_cast<int>(-n));
-      if (n == 0) FailOn(pending.shownName, "cannot write the file", ENOSPC);
-      done += static_cast<std::size_t>(n);
-    }
+void WriteChunk(OutputFileSystem& fs, int fd, std::string_view chunk, const PendingFile& pending) {
+  std::size_t done = 0;
+  while (done < chunk.size()) {
+    const long n = fs.Write(fd, chunk.data() + done, chunk.size() - done);
+    if (n == -EINTR) continue;
+    if (n < 0) FailOn(pending.shownName, "cannot write the file", static_cast<int>(-n));
+    if (n == 0) FailOn(pending.shownName, "cannot write the file", ENOSPC);
+    done += static_cast<std::size_t>(n);
   }
+}
+
+// Records are small and many: gather them into large writes.
+void WriteAll(OutputFileSystem& fs, int fd, const OutputFile& file, const PendingFile& pending) {
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  std::string staging;
+  staging.reserve(kChunk);
+  for (const std::string_view piece : file.pieces) {
+    if (staging.size() + piece.size() > kChunk) {
+      WriteChunk(fs, fd, staging, pending);
+      staging.clear();
+    }
+    if (piece.size() >= kChunk)
+      WriteChunk(fs, fd, piece, pending);
+    else
+      staging.append(piece);
+  }
+  WriteChunk(fs, fd, staging, pending);
 }
 
 // Writes, flushes and closes the temporary file of one output.

@@ -1,34 +1,108 @@
-// Bounds-checked reads from the in-memory input file.
+// Bounds-checked reads from the input file, whole in memory or through a moving window.
 #include "byte_source.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
 
 namespace qel {
 
+namespace {
+constexpr std::int64_t kStreamChunk = std::int64_t{1} << 18;
+}  // namespace
+
 ByteSource::ByteSource(std::string_view bytes)
-    : data_(bytes.size()), size_(static_cast<std::int64_t>(bytes.size())) {
-  if (!bytes.empty()) std::memcpy(data_.Data(), bytes.data(), bytes.size());
+    : window_(bytes.size()),
+      capacity_(static_cast<std::int64_t>(bytes.size())),
+      filled_(static_cast<std::int64_t>(bytes.size())),
+      size_(static_cast<std::int64_t>(bytes.size())) {
+  if (!bytes.empty()) std::memcpy(window_.Data(), bytes.data(), bytes.size());
 }
 
 ByteSource::ByteSource(ByteBuffer bytes, std::int64_t size)
-    : data_(std::move(bytes)), size_(size) {}
+    : window_(std::move(bytes)), capacity_(size), filled_(size), size_(size) {}
+
+ByteSource ByteSource::Streaming(int fd, std::int64_t size) {
+  ByteSource source;
+  source.fd_ = fd;
+  source.size_ = size;
+  return source;
+}
+
+ByteSource::~ByteSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ByteSource::ByteSource(ByteSource&& other) noexcept { *this = std::move(other); }
+
+ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
+  if (this == &other) return *this;
+  if (fd_ >= 0) ::close(fd_);
+  window_ = std::move(other.window_);
+  capacity_ = std::exchange(other.capacity_, 0);
+  base_ = std::exchange(other.base_, 0);
+  filled_ = std::exchange(other.filled_, 0);
+  size_ = std::exchange(other.size_, 0);
+  keepFrom_ = std::exchange(other.keepFrom_, 0);
+  fd_ = std::exchange(other.fd_, -1);
+  firstPastEnd_ = std::exchange(other.firstPastEnd_, -1);
+  return *this;
+}
+
+// Moves the window so that it holds offset .. offset+length-1 (inside the file), keeping what
+// is still wanted and reading ahead in large pieces.
+const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
+  // A source held whole has every byte inside the file at hand; callers check Contains.
+  if (fd_ < 0) std::abort();
+  const std::int64_t start = std::min(offset, std::max(keepFrom_, base_));
+  const std::int64_t end = std::min(size_, offset + std::max(length, kStreamChunk));
+  std::int64_t kept = 0;
+  if (start >= base_ && start < base_ + filled_) kept = base_ + filled_ - start;
+  if (end - start > capacity_) {
+    const std::int64_t capacity = std::max(end - start, 2 * capacity_);
+    ByteBuffer grown(static_cast<std::size_t>(capacity));
+    if (kept) std::memcpy(grown.Data(), window_.Data() + (start - base_), static_cast<std::size_t>(kept));
+    window_ = std::move(grown);
+    capacity_ = capacity;
+  } else if (kept) {
+    std::memmove(window_.Data(), window_.Data() + (start - base_), static_cast<std::size_t>(kept));
+  }
+  base_ = start;
+  filled_ = kept;
+  while (base_ + filled_ < end) {
+    const ssize_t n = ::pread(fd_, window_.Data() + filled_, static_cast<std::size_t>(end - base_ - filled_),
+                              base_ + filled_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The file shrank (or failed) while it was read: what is missing reads as zero.
+      NotePastEnd(base_ + filled_);
+      std::memset(window_.Data() + filled_, 0, static_cast<std::size_t>(end - base_ - filled_));
+      filled_ = end - base_;
+      break;
+    }
+    filled_ += n;
+  }
+  return window_.Data() + (offset - base_);
+}
 
 void ByteSource::NotePastEnd(std::int64_t offset) const {
-  const std::int64_t first = std::max(offset, size_);
+  const std::int64_t first = std::max(offset, std::int64_t{0});
   if (firstPastEnd_ < 0 || first < firstPastEnd_) firstPastEnd_ = first;
 }
 
 std::uint8_t ByteSource::Byte(std::int64_t offset) const {
-  if (offset >= 0 && offset < size_) return static_cast<std::uint8_t>(data_.Data()[offset]);
-  if (offset >= size_) NotePastEnd(offset);
+  if (Contains(offset, 1)) return static_cast<std::uint8_t>(*At(offset, 1));
+  if (offset >= size_) NotePastEnd(std::max(offset, size_));
   return 0;
 }
 
 std::string_view ByteSource::Text(std::int64_t offset, std::int64_t length,
                                   std::string& scratch) const {
   if (length <= 0) return {};
-  if (Contains(offset, length)) return {data_.Data() + offset, static_cast<std::size_t>(length)};
+  if (Contains(offset, length)) return {At(offset, length), static_cast<std::size_t>(length)};
   scratch.assign(static_cast<std::size_t>(length), '\0');
   for (std::int64_t i = 0; i < length; ++i) scratch[i] = static_cast<char>(Byte(offset + i));
   return scratch;
@@ -47,8 +121,24 @@ bool ByteSource::TextEquals(std::int64_t offset, std::int64_t length,
   return Text(offset, length, scratch) == expected;
 }
 
+std::int64_t ByteSource::Find(std::string_view pattern, std::int64_t from) {
+  const auto width = static_cast<std::int64_t>(pattern.size());
+  std::int64_t pos = std::max(from, std::int64_t{0});
+  while (pos + width <= size_) {
+    keepFrom_ = std::max(keepFrom_, pos - 16);
+    const std::int64_t span = std::min(size_ - pos, kStreamChunk);
+    const std::string_view bytes(At(pos, span), static_cast<std::size_t>(span));
+    const std::size_t hit = bytes.find(pattern);
+    if (hit != std::string_view::npos) return pos + static_cast<std::int64_t>(hit);
+    if (pos + span >= size_) break;
+    pos += span - width + 1;
+  }
+  return -1;
+}
+
 void ByteSource::Touch(std::int64_t offset, std::int64_t length) const {
-  if (length > 0 && !Contains(offset, length) && offset + length > size_) NotePastEnd(offset);
+  if (length > 0 && !Contains(offset, length) && offset + length > size_)
+    NotePastEnd(std::max(offset, size_));
 }
 
 }  // namespace qel

@@ -1,4 +1,4 @@
-// The input file held in memory, with bounds-checked little-endian reads.
+// The input file as the decoders read it: bounds-checked, little-endian, zero past the end.
 #pragma once
 
 #include <bit>
@@ -11,26 +11,47 @@
 
 namespace qel {
 
-// Owns the bytes of one input file. Reads past the end give zero bytes; the source remembers
-// the first offset where that happened so that a caller can say so.
+// Owns the bytes of one input file, either whole in memory or as a window that moves forward
+// through the open file (read once, in large pieces, into one reused buffer: a pass that walks
+// the file needs no memory of its size). Reads past the end give zero bytes; the source
+// remembers the first offset where that happened so that a caller can say so.
 class ByteSource {
  public:
   ByteSource() = default;
   explicit ByteSource(std::string_view bytes);
   ByteSource(ByteBuffer bytes, std::int64_t size);
+  // Reads the open file fd of the given size as it goes; takes ownership of fd.
+  static ByteSource Streaming(int fd, std::int64_t size);
+  ~ByteSource();
+  ByteSource(ByteSource&& other) noexcept;
+  ByteSource& operator=(ByteSource&& other) noexcept;
+  ByteSource(const ByteSource&) = delete;
+  ByteSource& operator=(const ByteSource&) = delete;
 
   std::int64_t Size() const { return size_; }
-  const char* Data() const { return data_.Data(); }
+  bool Whole() const { return fd_ < 0; }
+  // The whole file; only for a source held whole.
+  const char* Data() const { return window_.Data(); }
 
   // True when offset .. offset+length-1 lie inside the file; written so it cannot overflow.
   bool Contains(std::int64_t offset, std::int64_t length) const {
     return offset >= 0 && length >= 0 && offset <= size_ && length <= size_ - offset;
   }
 
+  // The bytes offset .. offset+length-1, which must lie inside the file. The pointer stays
+  // valid until the next read of bytes outside the ones already at hand.
+  const char* At(std::int64_t offset, std::int64_t length) const {
+    if (offset >= base_ && offset - base_ + length <= filled_) return window_.Data() + (offset - base_);
+    return Load(offset, length);
+  }
+
+  // A streaming source may forget the bytes before offset.
+  void KeepFrom(std::int64_t offset) { keepFrom_ = offset; }
+
   // The 4 bytes at offset, low byte first; the caller has checked Contains(offset, 4).
   std::uint32_t Le32(std::int64_t offset) const {
     std::uint32_t value;
-    std::memcpy(&value, data_.Data() + offset, 4);
+    std::memcpy(&value, At(offset, 4), 4);
     static_assert(std::endian::native == std::endian::little);
     return value;
   }
@@ -39,12 +60,16 @@ class ByteSource {
   std::uint8_t Byte(std::int64_t offset) const;
 
   // The n bytes at offset as text; bytes past the end read as zero. The view stays valid until
-  // the next call with the same scratch string.
+  // the next read, or the next call with the same scratch string.
   std::string_view Text(std::int64_t offset, std::int64_t length, std::string& scratch) const;
   std::string TextCopy(std::int64_t offset, std::int64_t length) const;
 
   // True when the length bytes at offset equal the expected text.
   bool TextEquals(std::int64_t offset, std::int64_t length, std::string_view expected) const;
+
+  // The first offset at or after from where pattern starts, or -1. A streaming source forgets,
+  // as it scans, all but the 16 bytes before the scan point.
+  std::int64_t Find(std::string_view pattern, std::int64_t from);
 
   // Records a read of bytes that are passed over, so that one past the end is still noticed.
   void Touch(std::int64_t offset, std::int64_t length) const;
@@ -54,10 +79,17 @@ class ByteSource {
   void ResetPastEnd() { firstPastEnd_ = -1; }
 
  private:
+  const char* Load(std::int64_t offset, std::int64_t length) const;
   void NotePastEnd(std::int64_t offset) const;
 
-  ByteBuffer data_;
+  // The bytes base_ .. base_+filled_-1 of the file are at hand in window_.
+  mutable ByteBuffer window_;
+  mutable std::int64_t capacity_ = 0;
+  mutable std::int64_t base_ = 0;
+  mutable std::int64_t filled_ = 0;
   std::int64_t size_ = 0;
+  std::int64_t keepFrom_ = 0;
+  int fd_ = -1;
   mutable std::int64_t firstPastEnd_ = -1;
 };
 

@@ -41,7 +41,7 @@ void CDBParser::ParseCampaignHeader() {
   auto counted = [&](std::int64_t& p, const std::string& what) -> std::string_view {
     const std::int32_t length = number(p, what + " length");
     require(p + 4, length);
-    std::string_view value(source_.Data() + p + 4, static_cast<std::size_t>(length));
+    std::string_view value(source_.At(p + 4, length), static_cast<std::size_t>(length));
     p += 4 + length;
     return value;
   };
@@ -54,7 +54,7 @@ void CDBParser::ParseCampaignHeader() {
   const std::int32_t l1 = number(20, "lead text length");
   if (l1 == 0) Fail(20, "lead text length is 0");
   require(25, l1 - 1);
-  text.assign(source_.Data() + 25, static_cast<std::size_t>(l1 - 1));
+  text.assign(source_.At(25, l1 - 1), static_cast<std::size_t>(l1 - 1));
   paneReplaced = true;
 
   std::int64_t p = 61;

@@ -119,38 +119,40 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   ++iHumanChars;
   std::int32_t accountLength = 0;
   if (!field16(q + 74, accountLength)) return false;
-  const std::string account = source_.TextCopy(r + q + 78, accountLength);
+  const TextField account{r + q + 78, accountLength};
   std::int32_t ipLength = 0;
   if (!field16(q + 82 + accountLength, ipLength)) return false;
   const TextField ip{r + q + 86 + accountLength, ipLength};
   dCursor = r + q + kHumanEndAfterQ + accountLength + ipLength;
 
-  if (const std::shared_ptr<CCharacter> held = PlayerCollection_->Find(account)) {
+  auto text = [&](const TextField& field) { return source_.TextCopy(field.at, field.length); };
+  std::string accountName = text(account);
+  const std::shared_ptr<CCharacter> held = PlayerCollection_->FindOrAdd(accountName, [&] {
+    auto player = std::make_shared<CCharacter>();
+    player->SetShipCnt(static_cast<std::int16_t>(shipCount));
+    player->SetShip1Type(text(shipTypes[0]));
+    player->SetShip1Name(text(shipNames[0]));
+    player->SetShip2Type(text(shipTypes[1]));
+    player->SetShip2Name(text(shipNames[1]));
+    player->SetShip3Type(text(shipTypes[2]));
+    player->SetShip3Name(text(shipNames[2]));
+    player->SetRace(RaceOf(player->Ship1Type()));
+    player->SetPlayerName(text(playerName));
+    player->SetGlicko(glicko);
+    player->SetCurPrestige(curPrestige);
+    player->SetLifePrestige(lifePrestige);
+    player->SetAccountName(std::move(accountName));
+    player->SetIP(text(ip));
+    return player;
+  });
+  if (held) {
+    // A further character under an account the roster holds: merged into the entry held.
     CCharacter added;
     added.SetGlicko(glicko);
     added.SetCurPrestige(curPrestige);
     added.SetLifePrestige(lifePrestige);
     MergeInto(*held, added);
-    return true;
   }
-
-  auto text = [&](const TextField& field) { return source_.TextCopy(field.at, field.length); };
-  auto player = std::make_shared<CCharacter>();
-  player->SetShipCnt(static_cast<std::int16_t>(shipCount));
-  player->SetShip1Type(text(shipTypes[0]));
-  player->SetShip1Name(text(shipNames[0]));
-  player->SetShip2Type(text(shipTypes[1]));
-  player->SetShip2Name(text(shipNames[1]));
-  player->SetShip3Type(text(shipTypes[2]));
-  player->SetShip3Name(text(shipNames[2]));
-  player->SetRace(RaceOf(player->Ship1Type()));
-  player->SetPlayerName(text(playerName));
-  player->SetGlicko(glicko);
-  player->SetCurPrestige(curPrestige);
-  player->SetLifePrestige(lifePrestige);
-  player->SetAccountName(account);
-  player->SetIP(text(ip));
-  PlayerCollection_->Add(std::move(player), account);
   return true;
 }
 

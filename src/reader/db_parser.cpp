@@ -19,7 +19,8 @@ void CDBParser::ParseFile(std::string_view ParseType) {
     ShowMessage("Error: Parse engire not intialized", MessageIcon::Error);
     return;
   }
-  OpenInputFile();
+  // The full parse only walks forward through the file; the filter pass keeps every record.
+  OpenInputFile(ParseType == "Full");
   RunPass(ParseType);
 }
 
@@ -44,7 +45,9 @@ void CDBParser::RunPass(std::string_view ParseType) {
   }
 }
 
-void CDBParser::OpenInputFile() { UseInput(LoadInputFile(sFileName)); }
+void CDBParser::OpenInputFile(bool walk) {
+  UseInput(walk ? OpenStreamingInput(sFileName) : LoadInputFile(sFileName));
+}
 
 void CDBParser::UseInput(ByteSource input) {
   source_ = std::move(input);

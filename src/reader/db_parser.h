@@ -63,8 +63,9 @@ class CDBParser {
   bool IsInitialized() const { return boInitialized; }
 
  protected:
-  // Loads sFileName whole and takes its length. Throws ParseFailure when it cannot.
-  void OpenInputFile();
+  // Opens sFileName and takes its length: whole in memory, or (walk) read as the pass goes.
+  // Throws ParseFailure when it cannot.
+  void OpenInputFile(bool walk = false);
   void CloseInputFile();
   // Runs the pass named by ParseType over the open input and closes it.
   void RunPass(std::string_view ParseType);
@@ -108,7 +109,7 @@ class CDBParser {
 
   // Where the walk goes on after a frame whose size cannot be used: the next offset after
   // recordStart where a plausible frame begins, or the end of the file.
-  std::int64_t NextPlausibleFrame(std::int64_t recordStart) const;
+  std::int64_t NextPlausibleFrame(std::int64_t recordStart);
 
   // Warns once per pass about a record that reaches past the end of the file.
   void NotePastEnd(std::int64_t recordStart);

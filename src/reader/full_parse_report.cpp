@@ -13,6 +13,9 @@ std::string StatisticsText(std::int64_t humans, std::int64_t ais, std::int64_t s
          "\r\nError objects: " + std::to_string(errors);
 }
 
+// The labels, line ends and the longest numbers of one block.
+constexpr std::size_t kBlockFixedLength = 7 * 2 + 2 + 13 + 14 + 18 + 19 + 8 + 12 + 20 + 3 * 11 + 2 * 6;
+
 void AppendPlayerBlock(std::string& text, const CCharacter& player) {
   auto line = [&](const char* label, std::string_view value) {
     text += label;
@@ -44,6 +47,12 @@ void CDBParser::ParseFull() {
   frmMainRef->SetPaneText(Pane::txtStatistics,
                           StatisticsText(iHumanChars, iAIChars, dShipObjects, dErrorObjects));
   std::string players;
+  std::size_t length = 0;
+  for (std::int64_t i = 1; i <= PlayerCollection_->Count(); ++i) {
+    const CCharacter& player = *PlayerCollection_->Item(i);
+    length += kBlockFixedLength + player.PlayerName().size() + player.AccountName().size();
+  }
+  players.reserve(length);  // one allocation for a roster of any size
   for (std::int64_t i = 1; i <= PlayerCollection_->Count(); ++i)
     AppendPlayerBlock(players, *PlayerCollection_->Item(i));
   frmMainRef->SetPaneText(Pane::txtPlayerInfo, std::move(players));

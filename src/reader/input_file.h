@@ -12,4 +12,7 @@ namespace qel {
 // naming the file and the reason when it cannot.
 ByteSource LoadInputFile(const std::string& path);
 
+// The same checks, then the file is read as the pass goes, through a window of its own.
+ByteSource OpenStreamingInput(const std::string& path);
+
 }  // namespace qel

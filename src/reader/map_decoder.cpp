@@ -18,6 +18,7 @@ constexpr std::int64_t kHexValueEnds[] = {56, 60, 80, 84, 88, 92};
 // hex value over 32767.
 bool CDBParser::ParseMapHex(bool& tagMismatch) {
   const std::int64_t d = dCursor;
+  source_.KeepFrom(d);  // the hexes before this one are done with
   dCursor = d + 12;
   const std::int32_t tagLength = ReadNumber(dCursor, 4);
   if (tagLength == 0 || tagLength > kInt16Max) return false;

@@ -12,14 +12,13 @@ constexpr std::string_view kFrameTagStart = ".?AV";
 constexpr std::int32_t kPlausibleTagLengthMax = 64;
 }  // namespace
 
-std::int64_t CDBParser::NextPlausibleFrame(std::int64_t recordStart) const {
-  const std::string_view bytes(source_.Data(), static_cast<std::size_t>(source_.Size()));
+std::int64_t CDBParser::NextPlausibleFrame(std::int64_t recordStart) {
   // A frame starting at X has its tag at X + 12, so look for the tag start from recordStart + 13.
-  std::size_t from = static_cast<std::size_t>(recordStart + 13);
-  while (from < bytes.size()) {
-    const std::size_t tagAt = bytes.find(kFrameTagStart, from);
-    if (tagAt == std::string_view::npos) break;
-    const auto frame = static_cast<std::int64_t>(tagAt) - 12;
+  std::int64_t from = recordStart + 13;
+  while (from < dFileLen) {
+    const std::int64_t tagAt = source_.Find(kFrameTagStart, from);
+    if (tagAt < 0) break;
+    const std::int64_t frame = tagAt - 12;
     const std::int32_t size = ReadNumber(frame + 8, 4);
     const std::int32_t tagLength = ReadNumber(frame + 12, 4);
     if (size >= 1 && size <= kInt16Max && tagLength >= 2 && tagLength <= kPlausibleTagLengthMax)
@@ -34,6 +33,7 @@ std::int64_t CDBParser::NextPlausibleFrame(std::int64_t recordStart) const {
 // other damage counts one error object and the walk goes on, always forward.
 void CDBParser::ParseNextObject() {
   const std::int64_t r = dCursor;
+  source_.KeepFrom(r);
   const std::int32_t size = ReadNumber(r + 8, 4);
   if (size == 0) Fail(r, "record size is 0; the walk cannot go on");
   if (size > kInt16Max) {

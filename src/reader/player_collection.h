@@ -21,6 +21,14 @@ class PlayerCollection {
  public:
   // Adds the record under its key; false, and nothing added, when the key is already present.
   bool Add(std::shared_ptr<CCharacter> player, std::string_view key);
+  // The entry held under the key; when there is none, adds make() under it and returns null.
+  template <typename Make>
+  std::shared_ptr<CCharacter> FindOrAdd(std::string_view key, Make make) {
+    const auto [it, inserted] = positionByKey_.try_emplace(FoldAccountKey(key), players_.size());
+    if (!inserted) return players_[it->second];
+    players_.push_back(make());
+    return nullptr;
+  }
   // The entry held under the key, or null.
   std::shared_ptr<CCharacter> Find(std::string_view key) const;
   // 1-based position, in order of addition.
