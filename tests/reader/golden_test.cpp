@@ -1,4 +1,4 @@
-// The golden databases: every report pane, byte for byte.
+// The golden databases: every report pane and both filter outputs, byte for byte.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "qeldb.h"
+#include "test_parser.h"
 
 namespace {
 
@@ -29,6 +30,24 @@ TEST_P(GoldenReport, EveryPaneMatches) {
     EXPECT_EQ(out.str(), ReadFile(kGolden + "/" + name + ".report." + pane)) << name << " " << pane;
     EXPECT_EQ(err.str(), "");
   }
+}
+
+TEST_P(GoldenReport, FilterOutputsMatch) {
+  const std::string name = GetParam();
+  const std::string input = kGolden + "/" + name + ".sds";
+  const std::string before = ReadFile(input);
+  qel::test::TempDir out;
+  std::ostringstream stdoutText, err;
+  const int code = qel::cli::RunQeldb(
+      {"filter", input, "--out", out.Path().string(), "--quiet", "--pane", "statistics"},
+      stdoutText, err);
+  EXPECT_EQ(code, 0) << err.str();
+  EXPECT_EQ(stdoutText.str(), ReadFile(kGolden + "/" + name + ".filter.statistics"));
+  EXPECT_EQ(ReadFile((out.Path() / "dbout.sds").string()),
+            ReadFile(kGolden + "/" + name + ".filter.dbout"));
+  EXPECT_EQ(ReadFile((out.Path() / "deleted_objects.sds").string()),
+            ReadFile(kGolden + "/" + name + ".filter.deleted"));
+  EXPECT_EQ(ReadFile(input), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, GoldenReport,
