@@ -1,0 +1,139 @@
+// qeldb filter: standard output, messages, output folder and exit codes.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "database_builder.h"
+#include "qeldb.h"
+#include "terminal_surface.h"
+#include "test_parser.h"
+
+namespace qel::test {
+namespace {
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+Result Qeldb(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int code = cli::RunQeldb(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+const std::string kClosing =
+    "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
+    "count, rename the file and place it in the autosave folder then start up the server.\n";
+
+// A human with one ship, a news story and an orphan ship.
+std::string SmallCampaign() {
+  return sds::DatabaseBuilder()
+      .Header()
+      .Character({.id = 7, .account = "a"})
+      .Ship(7)
+      .Record(sds::kNewsTag, "news")
+      .Ship(99)
+      .Bytes();
+}
+
+TEST(QeldbFilter, PrintsStatisticsThenTheWindowsCounters) {
+  TempDir dir;
+  const auto file = dir.Write("c.sds", SmallCampaign()).string();
+  const std::string length = std::to_string(SmallCampaign().size());
+  const Result r = Qeldb({"filter", file, "--out", dir.Path().string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Campaign objects (not accurate): 1\r\nHuman Character Objects: 1\r\nAI Character "
+            "Objects: 0\r\nShip Objects: 2\r\nOther (Auction etc.. ): 0\r\n\r\nREMOVED: 1\n"
+            "Deleted Object Count: 2\nDeleted Char Count: 1\nDeleted Ship Count: 1\n"
+            "Ship Count: 2 of 2\nFile Position in bytes: " +
+                length + "\n");
+  EXPECT_EQ(r.err,
+            "Starting Clean.  Please wait for next message box...\n"
+            "1 Objects removed.  Removing ships next...\n"
+            "Ship removal complete.  Saving to file...\n" +
+                kClosing);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "dbout.sds"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "deleted_objects.sds"));
+}
+
+TEST(QeldbFilter, QuietKeepsOnlyTheClosingMessageAndPaneGivesOnlyTheStatistics) {
+  TempDir dir;
+  const auto file = dir.Write("c.sds", sds::HeaderBytes({})).string();
+  const Result r = Qeldb({"filter", "--quiet", file, "--out=" + dir.Path().string(), "--pane",
+                          "statistics"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out,
+            "Campaign objects (not accurate): 1\r\nHuman Character Objects: 0\r\nAI Character "
+            "Objects: 0\r\nShip Objects: 0\r\nOther (Auction etc.. ): 0\r\n\r\nREMOVED: 0");
+  EXPECT_EQ(r.err, kClosing);
+}
+
+TEST(QeldbFilter, LabelsThePassNeverWroteShowNA) {
+  TempDir dir;
+  const auto file = dir.Write("c.sds", sds::HeaderBytes({})).string();
+  const Result r = Qeldb({"filter", file, "--out", dir.Path().string(), "--quiet"});
+  EXPECT_NE(r.out.find("\nShip Count: N/A\nFile Position in bytes: N/A\n"), std::string::npos);
+}
+
+TEST(QeldbFilter, FailuresExitOneWriteNothingAndLeaveTheInput) {
+  TempDir dir;
+  const std::string good = SmallCampaign();
+  const std::string badFrame = sds::HeaderBytes({}) + sds::RawFrame(40000, 11, sds::kShipTag, "");
+  const auto goodFile = dir.Write("good.sds", good).string();
+  const auto badFile = dir.Write("bad.sds", badFrame).string();
+  const std::string missingFolder = (dir.Path() / "nowhere").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } const cases[] = {
+      {{"filter", goodFile, "--out", missingFolder},
+       missingFolder + ": the output folder cannot be used: No such file or directory\n"},
+      {{"filter", goodFile, "--out", goodFile},
+       goodFile + ": the output folder cannot be used: Not a directory\n"},
+      {{"filter", badFile, "--out", dir.Path().string(), "--quiet"},
+       badFile + ": byte 195: record size 40000 is over 32767; the record cannot be classified\n"},
+      {{"filter", (dir.Path() / "none.sds").string(), "--out", dir.Path().string()},
+       (dir.Path() / "none.sds").string() + ": cannot open the file: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Qeldb(c.args);
+    EXPECT_EQ(r.code, 1) << c.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "dbout.sds")) << c.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "deleted_objects.sds")) << c.err;
+  }
+  EXPECT_EQ(ReadWholeFile(goodFile), good);
+  EXPECT_EQ(ReadWholeFile(badFile), badFrame);
+}
+
+TEST(QeldbFilter, UsageErrors) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"filter"}, {"filter", "a.sds", "--pane", "map"}, {"filter", "a.sds", "--quiet=1"},
+           {"filter", "a.sds", "--out"}}) {
+    const Result r = Qeldb(args);
+    EXPECT_EQ(r.code, 2) << args.back();
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(TerminalSurface, ProgressLineOnlyWhenAskedAndClearedBeforeMessages) {
+  std::ostringstream quiet, live;
+  {
+    cli::TerminalSurface plain(quiet);
+    plain.SetLabelCaption(Label::lblFilePos, "100");
+    plain.ShowMessage("done", MessageIcon::None, "");
+  }
+  EXPECT_EQ(quiet.str(), "done\n");
+  {
+    cli::TerminalSurface terminal(live, 0, true);
+    terminal.SetLabelCaption(Label::lblFilePos, "100");
+    terminal.ShowMessage("done", MessageIcon::None, "");
+  }
+  EXPECT_EQ(live.str(), "\r\x1b[KFile position: 100 bytes\r\x1b[Kdone\n");
+}
+
+}  // namespace
+}  // namespace qel::test
