@@ -175,21 +175,6 @@ void WriteWhole(const std::string& path, const std::string& bytes) {
   }
 }
 
-// Limits of the tool's 16-bit counters; such files are fine for the generator, but say so.
-void NoteLimits(const sds::CampaignCounts& c) {
-  auto note = [](std::uint64_t n, std::uint64_t limit, const char* what) {
-    if (n > limit) {
-      std::cerr << "sdsgen: note: " << n << " " << what << ", more than the " << limit
-                << " a filter pass can count\n";
-    }
-  };
-  note(c.humans, 32767, "human characters");
-  note(c.ai, 32767, "AI characters");
-  note(c.ships, 32766, "ship records");
-  note(std::uint64_t{c.aiRemoved} + c.news + c.missions, 32767,
-       "records removed before ship pruning");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,7 +200,6 @@ int main(int argc, char** argv) {
               << "\nmap_b " << c.mapB << "\nhexes " << c.hexes << "\nnews " << c.news
               << "\nmissions " << c.missions << "\ntension " << c.tension << "\nunknown "
               << c.unknown << "\nbytes " << c.bytes << "\n";
-    NoteLimits(c);
   } catch (const std::invalid_argument& e) {
     std::cerr << "sdsgen: " << e.what() << "\nTry 'sdsgen --help'.\n";
     return 2;
