@@ -25,16 +25,38 @@ std::string FoldAccountKey(std::string_view key) {
   return folded;
 }
 
+std::size_t PlayerCollection::FindSlot(const std::string& folded, std::size_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t entry = slots_[slot];
+    if (entry == 0 || (hashes_[entry - 1] == hash && keys_[entry - 1] == folded)) return slot;
+  }
+}
+
+void PlayerCollection::Insert(std::size_t slot, std::string folded, std::size_t hash) {
+  keys_.push_back(std::move(folded));
+  hashes_.push_back(hash);
+  slots_[slot] = static_cast<std::uint32_t>(players_.size());
+  if (players_.size() * 2 <= slots_.size()) return;
+  // Keep the table at most half full.
+  std::vector<std::uint32_t> grown(slots_.size() * 2);
+  const std::size_t mask = grown.size() - 1;
+  for (std::size_t i = 0; i < hashes_.size(); ++i) {
+    std::size_t at = hashes_[i] & mask;
+    while (grown[at]) at = (at + 1) & mask;
+    grown[at] = static_cast<std::uint32_t>(i + 1);
+  }
+  slots_ = std::move(grown);
+}
+
 bool PlayerCollection::Add(std::shared_ptr<CCharacter> player, std::string_view key) {
-  const auto [it, inserted] = positionByKey_.try_emplace(FoldAccountKey(key), players_.size());
-  if (!inserted) return false;
-  players_.push_back(std::move(player));
-  return true;
+  return !FindOrAdd(key, [&] { return std::move(player); }) ;
 }
 
 std::shared_ptr<CCharacter> PlayerCollection::Find(std::string_view key) const {
-  const auto it = positionByKey_.find(FoldAccountKey(key));
-  return it == positionByKey_.end() ? nullptr : players_[it->second];
+  const std::string folded = FoldAccountKey(key);
+  const std::uint32_t entry = slots_[FindSlot(folded, std::hash<std::string>{}(folded))];
+  return entry ? players_[entry - 1] : nullptr;
 }
 
 const std::shared_ptr<CCharacter>& PlayerCollection::Item(std::int64_t position) const {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "character.h"
@@ -24,9 +23,12 @@ class PlayerCollection {
   // The entry held under the key; when there is none, adds make() under it and returns null.
   template <typename Make>
   std::shared_ptr<CCharacter> FindOrAdd(std::string_view key, Make make) {
-    const auto [it, inserted] = positionByKey_.try_emplace(FoldAccountKey(key), players_.size());
-    if (!inserted) return players_[it->second];
+    std::string folded = FoldAccountKey(key);
+    const std::size_t hash = std::hash<std::string>{}(folded);
+    const std::size_t slot = FindSlot(folded, hash);
+    if (slots_[slot]) return players_[slots_[slot] - 1];
     players_.push_back(make());
+    Insert(slot, std::move(folded), hash);
     return nullptr;
   }
   // The entry held under the key, or null.
@@ -36,8 +38,16 @@ class PlayerCollection {
   std::int64_t Count() const { return static_cast<std::int64_t>(players_.size()); }
 
  private:
+  // Open addressing over a power-of-two table: the slot of the key, or the empty slot where it
+  // would go.
+  std::size_t FindSlot(const std::string& folded, std::size_t hash) const;
+  // Takes the key of the entry just added to players_ into the empty slot found for it.
+  void Insert(std::size_t slot, std::string folded, std::size_t hash);
+
   std::vector<std::shared_ptr<CCharacter>> players_;
-  std::unordered_map<std::string, std::size_t> positionByKey_;
+  std::vector<std::string> keys_;       // folded, by position
+  std::vector<std::size_t> hashes_;     // by position
+  std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(16);  // position + 1; 0 empty
 };
 
 }  // namespace qel
