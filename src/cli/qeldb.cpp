@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "db_cleaner.h"
 #include "output_files.h"
+#include "player_export.h"
 #include "parse_failure.h"
 #include "terminal_surface.h"
 
@@ -28,6 +29,9 @@ constexpr std::string_view kUsage =
     "      current folder). --quiet drops the three progress messages. Prints the\n"
     "      statistics and the window's counters; with --pane statistics, exactly\n"
     "      the statistics text.\n"
+    "  players FILE --out PATH\n"
+    "      Full parse, then the player export (tab-delimited, CR LF) written to PATH,\n"
+    "      whole or not at all.\n"
     "\n"
     "Options:\n"
     "  --help       this text\n"
@@ -164,6 +168,24 @@ int Filter(const CommandLine& line, std::ostream& out, std::ostream& err, bool p
   return kExitOk;
 }
 
+int Players(const CommandLine& line, std::ostream& err) {
+  if (line.operands.size() != 1) return UsageError(err, "players needs exactly one FILE");
+  const auto outOption = line.options.find("out");
+  if (outOption == line.options.end() || outOption->second.empty())
+    return UsageError(err, "players needs --out PATH");
+  PassRunner runner(err);
+  if (!runner.Run(line.operands.front(), "Full")) return kExitFailure;
+  try {
+    OutputFileSystem fs;
+    WritePlayerExport(fs, runner.Parser().GetPlayerCollection(), outOption->second,
+                      line.operands.front());
+  } catch (const ParseFailure& failure) {
+    err << failure.what() << '\n';
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunQeldb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -171,6 +193,7 @@ int RunQeldb(const std::vector<std::string>& args, std::ostream& out, std::ostre
   const std::map<std::string, OptionRules> commands = {
       {"report", OptionRules{{"pane"}, {}}},
       {"filter", OptionRules{{"pane", "out"}, {"quiet"}}},
+      {"players", OptionRules{{"out"}, {}}},
   };
   CommandLine line;
   if (const auto problem = ParseCommandLine(args, commands, line)) return UsageError(err, *problem);
@@ -184,6 +207,7 @@ int RunQeldb(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   if (line.command.empty()) return UsageError(err, "no command given");
   if (line.command == "filter") return Filter(line, out, err, progressOnTerminal);
+  if (line.command == "players") return Players(line, err);
   return Report(line, out, err);
 }
 

@@ -1,4 +1,4 @@
-// The golden databases: every report pane and both filter outputs, byte for byte.
+// The golden databases: every report pane, both filter outputs and the export, byte for byte.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,6 +48,18 @@ TEST_P(GoldenReport, FilterOutputsMatch) {
   EXPECT_EQ(ReadFile((out.Path() / "deleted_objects.sds").string()),
             ReadFile(kGolden + "/" + name + ".filter.deleted"));
   EXPECT_EQ(ReadFile(input), before);
+}
+
+TEST_P(GoldenReport, PlayerExportMatches) {
+  const std::string name = GetParam();
+  qel::test::TempDir out;
+  const auto path = out.Path() / "players.xls";
+  std::ostringstream stdoutText, err;
+  EXPECT_EQ(qel::cli::RunQeldb({"players", kGolden + "/" + name + ".sds", "--out", path.string()},
+                               stdoutText, err),
+            0)
+      << err.str();
+  EXPECT_EQ(ReadFile(path.string()), ReadFile(kGolden + "/" + name + ".export.data"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, GoldenReport,

@@ -1,0 +1,367 @@
+// The two output files of a clean: written whole, replaced together, links and modes kept, never
+// over the input, and faults that leave the old files as they were.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "cleaner_test_support.h"
+#include "database_builder.h"
+#include "parse_failure.h"
+
+namespace qel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHeader = sds::HeaderBytes({});
+
+// A small clean with something in both files.
+const std::string kKept = kHeader + sds::CharacterRecord({.id = 1}) + sds::ShipRecord(1);
+const std::string kDropped = sds::FramedRecord(sds::kNewsTag, "headline");
+const std::string kInput = kKept + kDropped;
+
+enum class Op { kNone, kCreate, kSync, kLink, kRename, kCanWrite };
+
+// One fault in the file operations of a clean.
+struct Fault {
+  std::optional<std::size_t> writeBudget;  // bytes that reach the disk before writes fail
+  long pastBudget = -ENOSPC;               // what a write returns once the budget is spent
+  bool interruptFirstWrite = false;
+  Op op = Op::kNone;  // this operation fails once, on the output named by file
+  std::string file;
+  int error = 0;
+};
+
+class FaultyFileSystem : public OutputFileSystem {
+ public:
+  explicit FaultyFileSystem(Fault fault) : fault_(std::move(fault)) {}
+
+  int CreateTemp(std::string& pathTemplate, int& fd) override {
+    // ".NAME.XXXXXX" beside the target
+    std::string output = fs::path(pathTemplate).filename().string();
+    output = output.substr(1, output.size() - 8);
+    if (Hits(Op::kCreate, output)) return fault_.error;
+    const int error = OutputFileSystem::CreateTemp(pathTemplate, fd);
+    if (!error) outputOf_[fd] = output;
+    return error;
+  }
+  long Write(int fd, const char* data, std::size_t size) override {
+    if (fault_.interruptFirstWrite && !interrupted_) {
+      interrupted_ = true;
+      return -EINTR;
+    }
+    if (!fault_.writeBudget) return OutputFileSystem::Write(fd, data, size);
+    if (*fault_.writeBudget == 0) return fault_.pastBudget;
+    const long n = OutputFileSystem::Write(fd, data, std::min(size, *fault_.writeBudget));
+    if (n > 0) *fault_.writeBudget -= static_cast<std::size_t>(n);
+    return n;
+  }
+  int Sync(int fd) override {
+    return Hits(Op::kSync, outputOf_[fd]) ? fault_.error : OutputFileSystem::Sync(fd);
+  }
+  int Link(const std::string& from, const std::string& to) override {
+    return Hits(Op::kLink, fs::path(from).filename().string()) ? fault_.error
+                                                               : OutputFileSystem::Link(from, to);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Hits(Op::kRename, fs::path(to).filename().string())
+               ? fault_.error
+               : OutputFileSystem::Rename(from, to);
+  }
+  int CanWrite(const std::string& folder) override {
+    return Hits(Op::kCanWrite, "") ? fault_.error : OutputFileSystem::CanWrite(folder);
+  }
+
+ private:
+  bool Hits(Op op, const std::string& file) {
+    if (fired_ || op != fault_.op || file != fault_.file) return false;
+    fired_ = true;
+    return true;
+  }
+
+  Fault fault_;
+  bool fired_ = false;
+  bool interrupted_ = false;
+  std::map<int, std::string> outputOf_;
+};
+
+// Sets the umask for one test and puts the old one back.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// A pass over kInput into dir through fileSystem; the failure text, or "" when it went through.
+std::string CleanInto(const TempDir& dir, std::shared_ptr<OutputFileSystem> fileSystem,
+                      RecordingSurface& surface, const fs::path& folder = {}) {
+  TestCleaner cleaner(&surface, std::move(fileSystem));
+  cleaner.Init(&surface, &surface, "db.sds");
+  cleaner.SetOutputFolder(folder.empty() ? dir.Path() : folder);
+  try {
+    cleaner.ParseBytes("FilterDB", kInput);
+  } catch (const ParseFailure& failure) {
+    return failure.what();
+  }
+  return "";
+}
+
+// Every fault, with and without each old file: a failure leaves exactly what was there (old
+// files, no temporary files) and names one output; a fault that never strikes changes nothing.
+TEST(OutputFiles, AFaultLeavesBothOldFilesOrNeither) {
+  const std::size_t dboutBytes = kKept.size();
+  struct Case {
+    const char* what;
+    Fault fault;
+    std::string file;    // the output named in the failure; "" when the pass goes through
+    std::string reason;  // after "FILE: "
+    bool needsOldFile = false;  // the fault strikes only when that output existed before
+  };
+  const Case cases[] = {
+      {"first write fails", {.writeBudget = 0}, "dbout.sds",
+       "cannot write the file: No space left on device"},
+      {"short write, then the disk is full", {.writeBudget = 1}, "dbout.sds",
+       "cannot write the file: No space left on device"},
+      {"last byte of dbout.sds fails", {.writeBudget = dboutBytes - 1}, "dbout.sds",
+       "cannot write the file: No space left on device"},
+      {"first byte of deleted_objects.sds fails", {.writeBudget = dboutBytes},
+       "deleted_objects.sds", "cannot write the file: No space left on device"},
+      {"I/O error inside deleted_objects.sds", {.writeBudget = dboutBytes + 1, .pastBudget = -EIO},
+       "deleted_objects.sds", "cannot write the file: Input/output error"},
+      {"a write that writes nothing", {.writeBudget = 0, .pastBudget = 0}, "dbout.sds",
+       "cannot write the file: No space left on device"},
+      {"an interrupted write is retried", {.interruptFirstWrite = true}, "", ""},
+      {"second file cannot be created",
+       {.op = Op::kCreate, .file = "deleted_objects.sds", .error = EDQUOT}, "deleted_objects.sds",
+       "cannot create the file: Disk quota exceeded"},
+      {"flush to disk fails", {.op = Op::kSync, .file = "dbout.sds", .error = EIO}, "dbout.sds",
+       "cannot write the file: Input/output error"},
+      {"first rename fails", {.op = Op::kRename, .file = "dbout.sds", .error = EXDEV}, "dbout.sds",
+       "cannot put the file in place: Invalid cross-device link"},
+      {"second rename fails: the first file is put back",
+       {.op = Op::kRename, .file = "deleted_objects.sds", .error = EACCES}, "deleted_objects.sds",
+       "cannot put the file in place: Permission denied"},
+      {"old dbout.sds cannot be kept aside", {.op = Op::kLink, .file = "dbout.sds", .error = EPERM},
+       "dbout.sds", "cannot keep the old file until the new one is in place: Operation not permitted",
+       true},
+      {"old deleted_objects.sds cannot be kept aside",
+       {.op = Op::kLink, .file = "deleted_objects.sds", .error = EPERM}, "deleted_objects.sds",
+       "cannot keep the old file until the new one is in place: Operation not permitted", true},
+  };
+  for (const auto& c : cases) {
+    for (const bool oldDbout : {true, false}) {
+      for (const bool oldDeleted : {true, false}) {
+        const std::string where = std::string(c.what) + (oldDbout ? ", old dbout.sds" : "") +
+                                  (oldDeleted ? ", old deleted_objects.sds" : "");
+        TempDir dir;
+        if (oldDbout) dir.Write("dbout.sds", "old dbout");
+        if (oldDeleted) dir.Write("deleted_objects.sds", "old deleted");
+        const auto before = Snapshot(dir.Path());
+        RecordingSurface surface;
+        surface.messageCheckValue = 1;
+        const std::string failure =
+            CleanInto(dir, std::make_shared<FaultyFileSystem>(c.fault), surface);
+
+        const bool strikes =
+            !c.file.empty() &&
+            (!c.needsOldFile || (c.file == "dbout.sds" ? oldDbout : oldDeleted));
+        if (strikes) {
+          EXPECT_EQ(failure, (dir.Path() / c.file).string() + ": " + c.reason) << where;
+          EXPECT_EQ(Snapshot(dir.Path()), before) << where;
+          EXPECT_TRUE(surface.messages.empty()) << where;
+        } else {
+          EXPECT_EQ(failure, "") << where;
+          const Outputs written = ReadOutputs(dir.Path());
+          EXPECT_EQ(written.dbout, kKept) << where;
+          EXPECT_EQ(written.deleted, kDropped) << where;
+          EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()),
+                    2)
+              << where << ": something left beside the outputs";
+          EXPECT_EQ(surface.messages,
+                    (std::vector<RecordedMessage>{{kClosingMessage, "", MessageIcon::None}}))
+              << where;
+        }
+      }
+    }
+  }
+}
+
+TEST(OutputFiles, LongerOldFilesAreReplacedEntirely) {
+  TempDir dir;
+  dir.Write("dbout.sds", std::string(10000, 'x'));
+  dir.Write("deleted_objects.sds", std::string(5000, 'y'));
+  RecordingSurface surface;
+  EXPECT_EQ(CleanInto(dir, nullptr, surface), "");
+  const Outputs written = ReadOutputs(dir.Path());
+  EXPECT_EQ(written.dbout, kKept);
+  EXPECT_EQ(written.deleted, kDropped);
+}
+
+// Records are gathered into large writes; a map larger than one write and many records around
+// it must come out byte for byte.
+TEST(OutputFiles, LargeOutputsAreWrittenWhole) {
+  const std::string human = sds::CharacterRecord({.id = 1});
+  const std::string ship = sds::ShipRecord(1);
+  const std::string big = sds::FramedRecord(".?AVtAuction@@", std::string(31000, 'a'));
+  const std::string map = sds::DatabaseBuilder().Map(100, 100).Bytes();  // over 1 MiB
+  std::string others;
+  for (int i = 0; i < 40; ++i) others += big;
+  TempDir dir;
+  RecordingSurface surface;
+  TestCleaner cleaner;
+  const Outputs written = FilterInto(cleaner, surface, dir.Path(),
+                                     kHeader + others.substr(0, 20 * big.size()) + human + map +
+                                         ship + others.substr(20 * big.size()));
+  const std::string expected = kHeader + map + human + ship + others;
+  EXPECT_EQ(written.dbout.size(), expected.size());
+  EXPECT_TRUE(written.dbout == expected);  // not printed: over 2 MB
+  EXPECT_EQ(written.deleted, "");
+}
+
+TEST(OutputFiles, NewFilesTakeTheUmaskAndReplacedFilesKeepTheirMode) {
+  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{002}}) {
+    const Umask umask(mask);
+    TempDir dir;
+    RecordingSurface surface;
+    EXPECT_EQ(CleanInto(dir, nullptr, surface), "");
+    EXPECT_EQ(ModeOf(dir.Path() / "dbout.sds"), 0666 & ~mask) << mask;
+    EXPECT_EQ(ModeOf(dir.Path() / "deleted_objects.sds"), 0666 & ~mask) << mask;
+  }
+
+  const Umask umask(022);
+  TempDir dir;
+  const auto old = dir.Write("dbout.sds", "old");
+  fs::permissions(old, fs::perms(0604));
+  RecordingSurface surface;
+  EXPECT_EQ(CleanInto(dir, nullptr, surface), "");
+  EXPECT_EQ(ModeOf(old), 0604u);
+  EXPECT_EQ(ReadWholeFile(old), kKept);
+  EXPECT_EQ(ModeOf(dir.Path() / "deleted_objects.sds"), 0644u);
+}
+
+// A target name that is a symbolic link stays a link; the file it points to gets the output,
+// whether it exists already or not.
+TEST(OutputFiles, SymbolicLinkTargetsKeepTheirLinks) {
+  const Umask umask(022);
+  TempDir dir;
+  fs::create_directory(dir.Path() / "real");
+  const auto old = dir.Write("real/old.sds", "old dbout");
+  fs::permissions(old, fs::perms(0640));
+  fs::create_symlink("real/old.sds", dir.Path() / "dbout.sds");
+  const auto dangling = dir.Path() / "real" / "new.sds";
+  fs::create_symlink(dangling, dir.Path() / "deleted_objects.sds");
+
+  RecordingSurface surface;
+  EXPECT_EQ(CleanInto(dir, nullptr, surface), "");
+  EXPECT_EQ(fs::read_symlink(dir.Path() / "dbout.sds"), "real/old.sds");
+  EXPECT_EQ(fs::read_symlink(dir.Path() / "deleted_objects.sds"), dangling);
+  EXPECT_EQ(ReadWholeFile(old), kKept);
+  EXPECT_EQ(ModeOf(old), 0640u);
+  EXPECT_EQ(ReadWholeFile(dangling), kDropped);
+  EXPECT_EQ(ModeOf(dangling), 0644u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "real"), fs::directory_iterator()),
+            2);
+}
+
+// An output that is the input file itself, however it is reached, is refused before anything
+// is written.
+TEST(OutputFiles, AnOutputThatIsTheInputIsRefused) {
+  struct Case {
+    const char* what;
+    const char* input;      // where the database is
+    const char* linkName;   // a link made beside it ("" for none) ...
+    const char* linkTo;     // ... to this
+    bool hardLink;
+    const char* inputName;  // how the pass is given the input, under the folder
+    const char* outputs;    // the output folder, under the folder
+    const char* refused;    // the output named in the failure, under the folder
+  };
+  const Case cases[] = {
+      {"input is dbout.sds, named through ./", "dbout.sds", "", "", false, "./dbout.sds", "",
+       "dbout.sds"},
+      {"output folder spelled through sub/..", "dbout.sds", "", "", false, "dbout.sds", "sub/..",
+       "sub/../dbout.sds"},
+      {"deleted_objects.sds is a hard link to the input", "in.sds", "deleted_objects.sds",
+       "in.sds", true, "in.sds", "", "deleted_objects.sds"},
+      {"dbout.sds is a symbolic link to the input", "in.sds", "dbout.sds", "in.sds", false,
+       "in.sds", "", "dbout.sds"},
+      {"input named through a symbolic link to dbout.sds", "dbout.sds", "link.sds", "dbout.sds",
+       false, "link.sds", "", "dbout.sds"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    fs::create_directory(dir.Path() / "sub");
+    dir.Write(c.input, kInput);
+    if (*c.linkName) {
+      if (c.hardLink)
+        fs::create_hard_link(dir.Path() / c.linkTo, dir.Path() / c.linkName);
+      else
+        fs::create_symlink(c.linkTo, dir.Path() / c.linkName);
+    }
+    const auto before = Snapshot(dir.Path());
+    RecordingSurface surface;
+    surface.messageCheckValue = 1;
+    TestCleaner cleaner;
+    cleaner.Init(&surface, &surface, (dir.Path() / c.inputName).string());
+    cleaner.SetOutputFolder(*c.outputs ? dir.Path() / c.outputs : dir.Path());
+    try {
+      cleaner.ParseFile("FilterDB");
+      ADD_FAILURE() << c.what << ": the pass went through";
+    } catch (const ParseFailure& failure) {
+      EXPECT_EQ(failure.what(), (dir.Path() / c.refused).string() +
+                                    ": is the input file itself; it is never written over")
+          << c.what;
+    }
+    EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
+    EXPECT_TRUE(surface.messages.empty()) << c.what;
+  }
+}
+
+// A folder that cannot take the outputs stops the pass before it starts.
+TEST(OutputFiles, AnUnusableOutputFolderFailsBeforeThePass) {
+  struct Case {
+    const char* what;
+    const char* folder;  // under the temporary folder
+    Fault fault;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"missing", "missing", {}, "the output folder cannot be used: No such file or directory"},
+      {"a file, not a folder", "file", {}, "the output folder cannot be used: Not a directory"},
+      {"not writable", "sub", {.op = Op::kCanWrite, .error = EACCES},
+       "the output folder cannot be written: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.Write("file", "not a folder");
+    fs::create_directory(dir.Path() / "sub");
+    const auto before = Snapshot(dir.Path());
+    RecordingSurface surface;
+    const std::string failure = CleanInto(dir, std::make_shared<FaultyFileSystem>(c.fault),
+                                          surface, dir.Path() / c.folder);
+    EXPECT_EQ(failure, (dir.Path() / c.folder).string() + ": " + c.reason) << c.what;
+    EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
+    EXPECT_TRUE(surface.messages.empty()) << c.what;  // not even the first progress message
+    EXPECT_EQ(surface.Pane(Pane::txtCampaignInfo), "Text1") << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace qel::test
