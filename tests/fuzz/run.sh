@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the fuzz target with clang and runs it for SECONDS (default 60) over a seed corpus of
+# the reference databases and small generated ones. Findings land in build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${1:-60}
+jobs=$(nproc)
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQEL_FUZZ=ON -DQEL_WERROR=ON >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_passes sdsgen
+
+corpus=build-fuzz/corpus
+mkdir -p "$corpus" build-fuzz/findings
+cp tests/data/golden/*.sds "$corpus/"
+for seed in 1 2 3 4 5 6; do
+  build-fuzz/tools/sdsgen/sdsgen --out "$corpus/gen$seed.sds" --seed "$seed" --players 3 \
+    --ai 3 --ships-per-char 1-2 --orphan-ships 1 --map "$seed"x2 --news 1 --missions 1 \
+    --unknown 1 --ship-bytes 50-120 >/dev/null
+done
+ASAN_OPTIONS=detect_leaks=1 build-fuzz/tests/fuzz/fuzz_passes "$corpus" \
+  -dict=tests/fuzz/sds.dict -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+  -rss_limit_mb=4096 -artifact_prefix=build-fuzz/findings/ -print_final_stats=1
