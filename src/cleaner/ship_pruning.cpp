@@ -1,6 +1,7 @@
 // Ship pruning: a ship stays only when its owner is a kept character.
 #include <string>
-#include <unordered_set>
+#include <limits>
+#include <unordered_map>
 
 #include "db_cleaner.h"
 #include "parse_failure.h"
@@ -26,17 +27,30 @@ std::uint32_t CDBCleaner::GetObjectId(const RecordImage& image, bool boShip) con
 }
 
 // Searching the humans, then the AIs, for each ship decides only which match is found first,
-// never whether one is: so the kept ids are gathered once and each ship is tested in constant
-// time. Kept and dropped ships both keep their order.
+// never whether one is: so each kept id is noted once with the place of its first holder in
+// that order, and each ship is tested in constant time. A kept character too short to hold its
+// id stops the pass exactly when the ordered search would reach it: for a ship whose owner is
+// not found before it. Kept and dropped ships both keep their order.
 RecordGroup CDBCleaner::PruneShips(const FilterGroups& groups, RecordGroup& RemovedCollection) {
-  std::unordered_set<std::uint32_t> keptIds;
-  keptIds.reserve(static_cast<std::size_t>(groups.HumanCollection.Count() +
-                                           groups.AICollection.Count() +
-                                           static_cast<std::int64_t>(groups.UndecodedCharacters.size())));
+  constexpr std::int64_t kNowhere = std::numeric_limits<std::int64_t>::max();
+  std::unordered_map<std::uint32_t, std::int64_t> firstHolder;
+  std::int64_t firstShort = kNowhere;
+  const RecordImage* shortCharacter = nullptr;
+  std::int64_t place = 0;
+  auto note = [&](const RecordImage& image) {
+    if (image.length < kCharacterIdAt + 4) {
+      if (!shortCharacter) {
+        shortCharacter = &image;
+        firstShort = place;
+      }
+    } else {
+      firstHolder.try_emplace(GetObjectId(image, false), place);
+    }
+    ++place;
+  };
   for (const RecordGroup* kept : {&groups.HumanCollection, &groups.AICollection})
-    for (const RecordImage& image : kept->Images()) keptIds.insert(GetObjectId(image, false));
-  for (const RecordImage& image : groups.UndecodedCharacters)
-    keptIds.insert(GetObjectId(image, false));
+    for (const RecordImage& image : kept->Images()) note(image);
+  for (const RecordImage& image : groups.UndecodedCharacters) note(image);
 
   RecordGroup keptShips;
   const std::int64_t n = groups.ShipCollection.Count();
@@ -45,7 +59,10 @@ RecordGroup CDBCleaner::PruneShips(const FilterGroups& groups, RecordGroup& Remo
     frmMainRef->SetLabelCaption(Label::lblShiptCnt, std::to_string(i) + ofN);
     frmMainRef->RepaintLabel(Label::lblShiptCnt);
     const RecordImage& ship = groups.ShipCollection.Item(i);
-    if (keptIds.count(GetObjectId(ship, true))) {
+    const auto holder = firstHolder.find(GetObjectId(ship, true));
+    const std::int64_t found = holder == firstHolder.end() ? kNowhere : holder->second;
+    if (shortCharacter && firstShort < found) GetObjectId(*shortCharacter, false);  // fails
+    if (found != kNowhere) {
       keptShips.Add(ship);
     } else {
       RemovedCollection.Add(ship);

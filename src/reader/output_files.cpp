@@ -196,6 +196,18 @@ void WriteOutputsTogether(OutputFileSystem& fs, const std::vector<OutputFile>& f
       p.targetExisted = true;
       p.mode = existing.st_mode & 07777;
     }
+    // Two names that lead to one file would leave only the second output in it.
+    for (const PendingFile& earlier : pending.Files()) {
+      struct stat other {};
+      const bool sameName = std::filesystem::absolute(earlier.target).lexically_normal() ==
+                            std::filesystem::absolute(p.target).lexically_normal();
+      const bool sameFile = p.targetExisted && fs.Status(earlier.target.string(), other) == 0 &&
+                            other.st_dev == existing.st_dev && other.st_ino == existing.st_ino;
+      if (sameName || sameFile)
+        throw ParseFailure(file.target.string(), std::nullopt,
+                           "is the same file as " + earlier.shownName.string() +
+                               "; the two outputs must be two files");
+    }
     pending.Files().push_back(p);
   }
 

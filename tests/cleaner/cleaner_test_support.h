@@ -15,8 +15,8 @@ namespace qel::test {
 
 class TestCleaner : public CDBCleaner {
  public:
-  using CDBCleaner::CDBCleaner;
   using CDBCleaner::boRemove;
+  using CDBCleaner::CDBCleaner;
   using CDBCleaner::dCursor;
   using CDBCleaner::dErrorObjects;
   using CDBCleaner::FilterNextObject;
@@ -25,7 +25,6 @@ class TestCleaner : public CDBCleaner {
   using CDBCleaner::iHumanChars;
   using CDBCleaner::lObjectKind;
   using CDBCleaner::ParseCampaignHeader;
-  using CDBCleaner::PruneShips;
   using CDBCleaner::UseInput;
 
   // Init with the surface, bytes loaded as the open input, for calling one stage directly.
@@ -61,8 +60,8 @@ inline std::string Statistics(int campaign, int humans, int ais, int ships, int 
          "\r\nHuman Character Objects: " + std::to_string(humans) +
          "\r\nAI Character Objects: " + std::to_string(ais) +
          "\r\nShip Objects: " + std::to_string(ships) +
-         "\r\nOther (Auction etc.. ): " + std::to_string(other) + "\r\n\r\nREMOVED: " +
-         std::to_string(removed);
+         "\r\nOther (Auction etc.. ): " + std::to_string(other) +
+         "\r\n\r\nREMOVED: " + std::to_string(removed);
 }
 
 inline const std::string kClosingMessage =
@@ -76,7 +75,7 @@ inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& 
   namespace fs = std::filesystem;
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
+    const std::string name = entry.path().lexically_relative(folder).string();
     const auto status = entry.symlink_status();
     const std::string mode = std::to_string(static_cast<int>(status.permissions())) + " ";
     if (fs::is_symlink(status))

@@ -108,9 +108,9 @@ TEST(FilterPass, GroupsRecordsAndWritesBothFilesInGroupOrder) {
   const std::string humanB = sds::CharacterRecord({.id = 4, .account = "beta"});
   // In file order; true marks a record dropped during classification.
   const std::vector<std::pair<std::string, bool>> records = {
-      {humanA, false},  {shipA, false},    {news, true},     {tension, false}, {ai13, true},
-      {shipAi13, false}, {auction, false}, {map, false},     {ai14, false},    {missions, true},
-      {shipAi14, false}, {caseTag, false}, {emptyTag, false}, {orphan, false}, {humanB, false},
+      {humanA, false},   {shipA, false},   {news, true},      {tension, false}, {ai13, true},
+      {shipAi13, false}, {auction, false}, {map, false},      {ai14, false},    {missions, true},
+      {shipAi14, false}, {caseTag, false}, {emptyTag, false}, {orphan, false},  {humanB, false},
   };
   std::string input = kHeader;
   for (const auto& record : records) input += record.first;
@@ -205,9 +205,9 @@ TEST(FilterPass, SizeZeroShowsTheErrorBoxAndTakesEightBytes) {
     const Outputs written = FilterInto(cleaner, surface, out.Path(), kHeader + zero + ship + human);
     EXPECT_EQ(written.dbout, kHeader + human + ship + zero) << size;
     EXPECT_EQ(written.deleted, "") << size;
-    EXPECT_EQ(surface.messages, (std::vector<RecordedMessage>{
-                                    Box("Error in FilterNextObject function"),
-                                    Box(kClosingMessage)}))
+    EXPECT_EQ(surface.messages,
+              (std::vector<RecordedMessage>{Box("Error in FilterNextObject function"),
+                                            Box(kClosingMessage)}))
         << size;
     EXPECT_EQ(surface.Pane(Pane::txtStatistics), Statistics(1, 1, 0, 1, 1, 0)) << size;
   }
@@ -229,8 +229,7 @@ TEST(FilterPass, CharacterFailingBeforeItsKindIsKnownIsKeptAsOther) {
   const std::string hugeCount = sds::CharacterRecord({.id = 5, .shipCount = 40000});
   const std::string hugeRetention = sds::CharacterRecord({.id = 5, .retention = 40000});
   const Case cases[] = {
-      {"ship count 0 right after a ship", ship5, noShips,
-       kHeader + ship5 + laterShip5 + noShips},
+      {"ship count 0 right after a ship", ship5, noShips, kHeader + ship5 + laterShip5 + noShips},
       {"ship count over 32767 right after an AI character", ai, hugeCount,
        kHeader + ai + laterShip5 + hugeCount},
       {"retention over 32767 right after a ship", ship5, hugeRetention,
@@ -260,7 +259,8 @@ TEST(FilterPass, AccountMergeThatOverflowsKeepsTheRecordHuman) {
   TempDir out;
   RecordingSurface surface;
   TestCleaner cleaner;
-  const Outputs written = FilterInto(cleaner, surface, out.Path(), kHeader + first + second + ship2);
+  const Outputs written =
+      FilterInto(cleaner, surface, out.Path(), kHeader + first + second + ship2);
   EXPECT_EQ(written.dbout, kHeader + first + second + ship2);
   EXPECT_EQ(written.deleted, "");
   EXPECT_EQ(surface.Pane(Pane::txtStatistics), Statistics(1, 2, 0, 1, 0, 0));
@@ -334,8 +334,9 @@ TEST(FilterPass, StopsWithOneFailureAndWritesNothing) {
            " bytes); nothing is written that is not in the input"},
       {"ship of 49 bytes", sds::FramedRecord(sds::kShipTag, std::string(26, '\0')),
        "the ship record is 49 bytes long, too short for the owner id at bytes 46 to 49"},
+      // Searched after the kept humans and AIs: reached by a ship whose owner is none of them.
       {"undecodable character of 32 bytes kept as other",
-       sds::RawFrame(24, 20, sds::kCharacterTag, "") + ship,
+       sds::RawFrame(24, 20, sds::kCharacterTag, "") + sds::ShipRecord(2),
        "the kept character record is 32 bytes long, too short for the id at bytes 42 to 45"},
   };
   for (const auto& c : cases) {

@@ -70,9 +70,8 @@ class FaultyFileSystem : public OutputFileSystem {
                                                                : OutputFileSystem::Link(from, to);
   }
   int Rename(const std::string& from, const std::string& to) override {
-    return Hits(Op::kRename, fs::path(to).filename().string())
-               ? fault_.error
-               : OutputFileSystem::Rename(from, to);
+    return Hits(Op::kRename, fs::path(to).filename().string()) ? fault_.error
+                                                               : OutputFileSystem::Rename(from, to);
   }
   int CanWrite(const std::string& folder) override {
     return Hits(Op::kCanWrite, "") ? fault_.error : OutputFileSystem::CanWrite(folder);
@@ -130,40 +129,62 @@ TEST(OutputFiles, AFaultLeavesBothOldFilesOrNeither) {
   struct Case {
     const char* what;
     Fault fault;
-    std::string file;    // the output named in the failure; "" when the pass goes through
-    std::string reason;  // after "FILE: "
+    std::string file;           // the output named in the failure; "" when the pass goes through
+    std::string reason;         // after "FILE: "
     bool needsOldFile = false;  // the fault strikes only when that output existed before
   };
   const Case cases[] = {
-      {"first write fails", {.writeBudget = 0}, "dbout.sds",
+      {"first write fails",
+       {.writeBudget = 0},
+       "dbout.sds",
        "cannot write the file: No space left on device"},
-      {"short write, then the disk is full", {.writeBudget = 1}, "dbout.sds",
+      {"short write, then the disk is full",
+       {.writeBudget = 1},
+       "dbout.sds",
        "cannot write the file: No space left on device"},
-      {"last byte of dbout.sds fails", {.writeBudget = dboutBytes - 1}, "dbout.sds",
+      {"last byte of dbout.sds fails",
+       {.writeBudget = dboutBytes - 1},
+       "dbout.sds",
        "cannot write the file: No space left on device"},
-      {"first byte of deleted_objects.sds fails", {.writeBudget = dboutBytes},
-       "deleted_objects.sds", "cannot write the file: No space left on device"},
-      {"I/O error inside deleted_objects.sds", {.writeBudget = dboutBytes + 1, .pastBudget = -EIO},
-       "deleted_objects.sds", "cannot write the file: Input/output error"},
-      {"a write that writes nothing", {.writeBudget = 0, .pastBudget = 0}, "dbout.sds",
+      {"first byte of deleted_objects.sds fails",
+       {.writeBudget = dboutBytes},
+       "deleted_objects.sds",
+       "cannot write the file: No space left on device"},
+      {"I/O error inside deleted_objects.sds",
+       {.writeBudget = dboutBytes + 1, .pastBudget = -EIO},
+       "deleted_objects.sds",
+       "cannot write the file: Input/output error"},
+      {"a write that writes nothing",
+       {.writeBudget = 0, .pastBudget = 0},
+       "dbout.sds",
        "cannot write the file: No space left on device"},
       {"an interrupted write is retried", {.interruptFirstWrite = true}, "", ""},
       {"second file cannot be created",
-       {.op = Op::kCreate, .file = "deleted_objects.sds", .error = EDQUOT}, "deleted_objects.sds",
+       {.op = Op::kCreate, .file = "deleted_objects.sds", .error = EDQUOT},
+       "deleted_objects.sds",
        "cannot create the file: Disk quota exceeded"},
-      {"flush to disk fails", {.op = Op::kSync, .file = "dbout.sds", .error = EIO}, "dbout.sds",
+      {"flush to disk fails",
+       {.op = Op::kSync, .file = "dbout.sds", .error = EIO},
+       "dbout.sds",
        "cannot write the file: Input/output error"},
-      {"first rename fails", {.op = Op::kRename, .file = "dbout.sds", .error = EXDEV}, "dbout.sds",
+      {"first rename fails",
+       {.op = Op::kRename, .file = "dbout.sds", .error = EXDEV},
+       "dbout.sds",
        "cannot put the file in place: Invalid cross-device link"},
       {"second rename fails: the first file is put back",
-       {.op = Op::kRename, .file = "deleted_objects.sds", .error = EACCES}, "deleted_objects.sds",
+       {.op = Op::kRename, .file = "deleted_objects.sds", .error = EACCES},
+       "deleted_objects.sds",
        "cannot put the file in place: Permission denied"},
-      {"old dbout.sds cannot be kept aside", {.op = Op::kLink, .file = "dbout.sds", .error = EPERM},
-       "dbout.sds", "cannot keep the old file until the new one is in place: Operation not permitted",
+      {"old dbout.sds cannot be kept aside",
+       {.op = Op::kLink, .file = "dbout.sds", .error = EPERM},
+       "dbout.sds",
+       "cannot keep the old file until the new one is in place: Operation not permitted",
        true},
       {"old deleted_objects.sds cannot be kept aside",
-       {.op = Op::kLink, .file = "deleted_objects.sds", .error = EPERM}, "deleted_objects.sds",
-       "cannot keep the old file until the new one is in place: Operation not permitted", true},
+       {.op = Op::kLink, .file = "deleted_objects.sds", .error = EPERM},
+       "deleted_objects.sds",
+       "cannot keep the old file until the new one is in place: Operation not permitted",
+       true},
   };
   for (const auto& c : cases) {
     for (const bool oldDbout : {true, false}) {
@@ -180,8 +201,7 @@ TEST(OutputFiles, AFaultLeavesBothOldFilesOrNeither) {
             CleanInto(dir, std::make_shared<FaultyFileSystem>(c.fault), surface);
 
         const bool strikes =
-            !c.file.empty() &&
-            (!c.needsOldFile || (c.file == "dbout.sds" ? oldDbout : oldDeleted));
+            !c.file.empty() && (!c.needsOldFile || (c.file == "dbout.sds" ? oldDbout : oldDeleted));
         if (strikes) {
           EXPECT_EQ(failure, (dir.Path() / c.file).string() + ": " + c.reason) << where;
           EXPECT_EQ(Snapshot(dir.Path()), before) << where;
@@ -191,8 +211,7 @@ TEST(OutputFiles, AFaultLeavesBothOldFilesOrNeither) {
           const Outputs written = ReadOutputs(dir.Path());
           EXPECT_EQ(written.dbout, kKept) << where;
           EXPECT_EQ(written.deleted, kDropped) << where;
-          EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()),
-                    2)
+          EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2)
               << where << ": something left beside the outputs";
           EXPECT_EQ(surface.messages,
                     (std::vector<RecordedMessage>{{kClosingMessage, "", MessageIcon::None}}))
@@ -285,9 +304,9 @@ TEST(OutputFiles, SymbolicLinkTargetsKeepTheirLinks) {
 TEST(OutputFiles, AnOutputThatIsTheInputIsRefused) {
   struct Case {
     const char* what;
-    const char* input;      // where the database is
-    const char* linkName;   // a link made beside it ("" for none) ...
-    const char* linkTo;     // ... to this
+    const char* input;     // where the database is
+    const char* linkName;  // a link made beside it ("" for none) ...
+    const char* linkTo;    // ... to this
     bool hardLink;
     const char* inputName;  // how the pass is given the input, under the folder
     const char* outputs;    // the output folder, under the folder
@@ -298,8 +317,8 @@ TEST(OutputFiles, AnOutputThatIsTheInputIsRefused) {
        "dbout.sds"},
       {"output folder spelled through sub/..", "dbout.sds", "", "", false, "dbout.sds", "sub/..",
        "sub/../dbout.sds"},
-      {"deleted_objects.sds is a hard link to the input", "in.sds", "deleted_objects.sds",
-       "in.sds", true, "in.sds", "", "deleted_objects.sds"},
+      {"deleted_objects.sds is a hard link to the input", "in.sds", "deleted_objects.sds", "in.sds",
+       true, "in.sds", "", "deleted_objects.sds"},
       {"dbout.sds is a symbolic link to the input", "in.sds", "dbout.sds", "in.sds", false,
        "in.sds", "", "dbout.sds"},
       {"input named through a symbolic link to dbout.sds", "dbout.sds", "link.sds", "dbout.sds",
@@ -334,6 +353,37 @@ TEST(OutputFiles, AnOutputThatIsTheInputIsRefused) {
   }
 }
 
+// When both output names lead to one file, the second rename would put the dropped records
+// where the cleaned database should be: refused before anything is written.
+TEST(OutputFiles, TwoOutputsThatAreOneFileAreRefused) {
+  struct Case {
+    const char* what;
+    const char* dboutLink;    // where dbout.sds points
+    const char* deletedLink;  // where deleted_objects.sds points ("" for a plain file)
+  };
+  const Case cases[] = {
+      {"dbout.sds is a link to deleted_objects.sds", "deleted_objects.sds", ""},
+      {"both are links to one missing file", "shared.sds", "shared.sds"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    if (*c.deletedLink)
+      fs::create_symlink(c.deletedLink, dir.Path() / "deleted_objects.sds");
+    else
+      dir.Write("deleted_objects.sds", "old deleted");
+    fs::create_symlink(c.dboutLink, dir.Path() / "dbout.sds");
+    const auto before = Snapshot(dir.Path());
+    RecordingSurface surface;
+    surface.messageCheckValue = 1;
+    EXPECT_EQ(CleanInto(dir, nullptr, surface),
+              (dir.Path() / "deleted_objects.sds").string() + ": is the same file as " +
+                  (dir.Path() / "dbout.sds").string() + "; the two outputs must be two files")
+        << c.what;
+    EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
+    EXPECT_TRUE(surface.messages.empty()) << c.what;
+  }
+}
+
 // A folder that cannot take the outputs stops the pass before it starts.
 TEST(OutputFiles, AnUnusableOutputFolderFailsBeforeThePass) {
   struct Case {
@@ -345,7 +395,9 @@ TEST(OutputFiles, AnUnusableOutputFolderFailsBeforeThePass) {
   const Case cases[] = {
       {"missing", "missing", {}, "the output folder cannot be used: No such file or directory"},
       {"a file, not a folder", "file", {}, "the output folder cannot be used: Not a directory"},
-      {"not writable", "sub", {.op = Op::kCanWrite, .error = EACCES},
+      {"not writable",
+       "sub",
+       {.op = Op::kCanWrite, .error = EACCES},
        "the output folder cannot be written: Permission denied"},
   };
   for (const auto& c : cases) {
@@ -354,8 +406,8 @@ TEST(OutputFiles, AnUnusableOutputFolderFailsBeforeThePass) {
     fs::create_directory(dir.Path() / "sub");
     const auto before = Snapshot(dir.Path());
     RecordingSurface surface;
-    const std::string failure = CleanInto(dir, std::make_shared<FaultyFileSystem>(c.fault),
-                                          surface, dir.Path() / c.folder);
+    const std::string failure =
+        CleanInto(dir, std::make_shared<FaultyFileSystem>(c.fault), surface, dir.Path() / c.folder);
     EXPECT_EQ(failure, (dir.Path() / c.folder).string() + ": " + c.reason) << c.what;
     EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
     EXPECT_TRUE(surface.messages.empty()) << c.what;  // not even the first progress message
