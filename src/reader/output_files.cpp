@@ -45,7 +45,14 @@ int OutputFileSystem::ReadLink(const std::string& path, std::string& target) {
   return 0;
 }
 int OutputFileSystem::CanWrite(const std::string& folder) {
-  return ::access(folder.c_str(), W_OK | X_OK) ? errno : 0;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+  // The permission bits do not bind every user (root) nor every file system: try it.
+  std::string probe = folder + "/.qeldb-probe-XXXXXX";
+  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return 0;
 }
 int OutputFileSystem::SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

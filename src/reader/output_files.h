@@ -29,6 +29,7 @@ class OutputFileSystem {
   virtual int Status(const std::string& path, struct stat& info);
   virtual int LinkStatus(const std::string& path, struct stat& info);
   virtual int ReadLink(const std::string& path, std::string& target);
+  // Whether a file can be created in the folder (tried, not only read off the permissions).
   virtual int CanWrite(const std::string& folder);
   virtual int SyncFolder(const std::string& folder);
 };
