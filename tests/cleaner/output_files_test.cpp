@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -412,6 +413,40 @@ TEST(OutputFiles, AnUnusableOutputFolderFailsBeforeThePass) {
     EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
     EXPECT_TRUE(surface.messages.empty()) << c.what;  // not even the first progress message
     EXPECT_EQ(surface.Pane(Pane::txtCampaignInfo), "Text1") << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace qel::test
+
+namespace qel::test {
+namespace {
+
+// The disk fills up after every possible number of bytes: at each record boundary and inside
+// every record of both files. Each leaves the old files, names the file being written, and
+// shows no closing message; enough room lets the pass through.
+TEST(OutputFiles, TheDiskFillsAfterAnyNumberOfBytes) {
+  const std::size_t dboutBytes = kKept.size();
+  for (std::size_t budget = 0; budget <= kInput.size(); ++budget) {
+    TempDir dir;
+    dir.Write("dbout.sds", "old dbout");
+    dir.Write("deleted_objects.sds", "old deleted");
+    const auto before = Snapshot(dir.Path());
+    RecordingSurface surface;
+    surface.messageCheckValue = 1;
+    const std::string failure =
+        CleanInto(dir, std::make_shared<FaultyFileSystem>(Fault{.writeBudget = budget}), surface);
+    if (budget == kInput.size()) {
+      EXPECT_EQ(failure, "");
+      EXPECT_EQ(surface.messages.size(), 1u);
+      continue;
+    }
+    const char* file = budget < dboutBytes ? "dbout.sds" : "deleted_objects.sds";
+    EXPECT_EQ(failure, (dir.Path() / file).string() + ": cannot write the file: " +
+                           std::strerror(ENOSPC))
+        << budget;
+    EXPECT_EQ(Snapshot(dir.Path()), before) << budget;
+    EXPECT_TRUE(surface.messages.empty()) << budget;
   }
 }
 
