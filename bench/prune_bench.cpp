@@ -3,22 +3,9 @@
 
 #include "database_builder.h"
 #include "db_cleaner.h"
+#include "null_surface.h"
 
 namespace {
-
-class NullSurface : public qel::IMainWindowSurface {
- public:
-  void SetPaneText(qel::Pane, std::string) override {}
-  const std::string& PaneText(qel::Pane) const override { return text_; }
-  void SetLabelCaption(qel::Label, std::string) override {}
-  void RepaintLabel(qel::Label) override {}
-  int MessageCheckValue() const override { return 1; }
-  void YieldToWindow() override {}
-  void ShowMessage(std::string_view, qel::MessageIcon, std::string_view) override {}
-
- private:
-  std::string text_;
-};
 
 class PruningCleaner : public qel::CDBCleaner {
  public:
@@ -43,7 +30,7 @@ void BM_PruneShips(benchmark::State& state) {
     bytes += sds::ShipRecord(static_cast<std::uint32_t>(i % 10 == 0 ? characters + i : i * 2));
     groups.ShipCollection.Add({at, static_cast<std::int64_t>(bytes.size()) - at});
   }
-  NullSurface surface;
+  qel::test::NullSurface surface;
   PruningCleaner cleaner;
   cleaner.Init(&surface, &surface, "bench.sds");
   cleaner.UseInput(qel::ByteSource(bytes));

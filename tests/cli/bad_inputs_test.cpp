@@ -11,24 +11,13 @@
 #include <sstream>
 
 #include "database_builder.h"
-#include "qeldb.h"
+#include "qeldb_runner.h"
 #include "test_parser.h"
 
 namespace qel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-Result Qeldb(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = cli::RunQeldb(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 // What one command must do: its exit code and its standard error, where "@" stands for the
 // input's path.
@@ -58,7 +47,7 @@ struct BadInput {
 // were, a success replaces the outputs.
 void RunAll(const BadInput& c, const std::string& path, const fs::path& out) {
   const std::string before = c.bytes;
-  const Result report = Qeldb({"report", path, "--pane", "statistics"});
+  const QeldbResult report = Qeldb({"report", path, "--pane", "statistics"});
   EXPECT_EQ(report.code, c.report.code) << c.what;
   EXPECT_EQ(report.err, Fill(c.report.err, path)) << c.what;
   if (report.code != 0) {
@@ -72,7 +61,7 @@ void RunAll(const BadInput& c, const std::string& path, const fs::path& out) {
                                    {exported, "old export"}}) {
     std::ofstream(file, std::ios::binary) << text;
   }
-  const Result filter = Qeldb({"filter", path, "--out", out.string(), "--quiet"});
+  const QeldbResult filter = Qeldb({"filter", path, "--out", out.string(), "--quiet"});
   EXPECT_EQ(filter.code, c.filter.code) << c.what;
   EXPECT_EQ(filter.err, Fill(c.filter.err, path)) << c.what;
   if (filter.code != 0) {
@@ -83,7 +72,7 @@ void RunAll(const BadInput& c, const std::string& path, const fs::path& out) {
     EXPECT_EQ(ReadWholeFile(dbout).size() + ReadWholeFile(deleted).size(), c.bytes.size())
         << c.what;
   }
-  const Result players = Qeldb({"players", path, "--out", exported.string()});
+  const QeldbResult players = Qeldb({"players", path, "--out", exported.string()});
   EXPECT_EQ(players.code, c.players.code) << c.what;
   EXPECT_EQ(players.err, Fill(c.players.err, path)) << c.what;
   if (players.code != 0) {
@@ -193,7 +182,7 @@ TEST(BadInputs, AHeaderCutShortAtAnyByteFailsOnTheFieldThatDoesNotFit) {
     const auto path = dir.Write("cut.sds", header.substr(0, cut)).string();
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"report", path}, {"filter", path, "--out", dir.Path().string(), "--quiet"}}) {
-      const Result r = Qeldb(args);
+      const QeldbResult r = Qeldb(args);
       ASSERT_EQ(r.code, 1) << args[0] << " cut at " << cut;
       EXPECT_EQ(r.out, "");
       const std::string prefix = path + ": byte ";
@@ -249,7 +238,7 @@ TEST(BadInputs, FilesThatCannotBeOpenedAndFoldersThatCannotBeWritten) {
       {{"players", "x", "--out", (dir.Path() / "p.xls").string()}, "Error: Parse engire not intialized"},
   };
   for (const auto& c : cases) {
-    const Result r = Qeldb(c.args);
+    const QeldbResult r = Qeldb(c.args);
     EXPECT_EQ(r.code, 1) << c.err;
     EXPECT_EQ(r.out, "") << c.err;
     EXPECT_EQ(r.err, c.err + "\n");

@@ -4,23 +4,12 @@
 #include <sstream>
 
 #include "database_builder.h"
-#include "qeldb.h"
+#include "qeldb_runner.h"
 #include "terminal_surface.h"
 #include "test_parser.h"
 
 namespace qel::test {
 namespace {
-
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-Result Qeldb(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = cli::RunQeldb(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 const std::string kClosing =
     "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
@@ -41,7 +30,7 @@ TEST(QeldbFilter, PrintsStatisticsThenTheWindowsCounters) {
   TempDir dir;
   const auto file = dir.Write("c.sds", SmallCampaign()).string();
   const std::string length = std::to_string(SmallCampaign().size());
-  const Result r = Qeldb({"filter", file, "--out", dir.Path().string()});
+  const QeldbResult r = Qeldb({"filter", file, "--out", dir.Path().string()});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
             "Campaign objects (not accurate): 1\r\nHuman Character Objects: 1\r\nAI Character "
@@ -61,7 +50,7 @@ TEST(QeldbFilter, PrintsStatisticsThenTheWindowsCounters) {
 TEST(QeldbFilter, QuietKeepsOnlyTheClosingMessageAndPaneGivesOnlyTheStatistics) {
   TempDir dir;
   const auto file = dir.Write("c.sds", sds::HeaderBytes({})).string();
-  const Result r = Qeldb({"filter", "--quiet", file, "--out=" + dir.Path().string(), "--pane",
+  const QeldbResult r = Qeldb({"filter", "--quiet", file, "--out=" + dir.Path().string(), "--pane",
                           "statistics"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out,
@@ -73,7 +62,7 @@ TEST(QeldbFilter, QuietKeepsOnlyTheClosingMessageAndPaneGivesOnlyTheStatistics) 
 TEST(QeldbFilter, LabelsThePassNeverWroteShowNA) {
   TempDir dir;
   const auto file = dir.Write("c.sds", sds::HeaderBytes({})).string();
-  const Result r = Qeldb({"filter", file, "--out", dir.Path().string(), "--quiet"});
+  const QeldbResult r = Qeldb({"filter", file, "--out", dir.Path().string(), "--quiet"});
   EXPECT_NE(r.out.find("\nShip Count: N/A\nFile Position in bytes: N/A\n"), std::string::npos);
 }
 
@@ -98,7 +87,7 @@ TEST(QeldbFilter, FailuresExitOneWriteNothingAndLeaveTheInput) {
        (dir.Path() / "none.sds").string() + ": cannot open the file: No such file or directory\n"},
   };
   for (const auto& c : cases) {
-    const Result r = Qeldb(c.args);
+    const QeldbResult r = Qeldb(c.args);
     EXPECT_EQ(r.code, 1) << c.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
@@ -113,7 +102,7 @@ TEST(QeldbFilter, UsageErrors) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"filter"}, {"filter", "a.sds", "--pane", "map"}, {"filter", "a.sds", "--quiet=1"},
            {"filter", "a.sds", "--out"}}) {
-    const Result r = Qeldb(args);
+    const QeldbResult r = Qeldb(args);
     EXPECT_EQ(r.code, 2) << args.back();
     EXPECT_EQ(r.out, "");
   }

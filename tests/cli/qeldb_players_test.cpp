@@ -4,22 +4,11 @@
 #include <sstream>
 
 #include "database_builder.h"
-#include "qeldb.h"
+#include "qeldb_runner.h"
 #include "test_parser.h"
 
 namespace qel::test {
 namespace {
-
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-Result Qeldb(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = cli::RunQeldb(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 TEST(QeldbPlayers, WritesTheExportExactly) {
   TempDir dir;
@@ -35,7 +24,7 @@ TEST(QeldbPlayers, WritesTheExportExactly) {
                                            .Bytes())
                         .string();
   const auto path = dir.Path() / "out.xls";
-  const Result r = Qeldb({"players", file, "--out", path.string()});
+  const QeldbResult r = Qeldb({"players", file, "--out", path.string()});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(ReadWholeFile(path),
@@ -69,7 +58,7 @@ TEST(QeldbPlayers, FailuresLeaveThePathAsItWas) {
   };
   for (const auto& c : cases) {
     const std::string before = c.target.empty() ? "" : ReadWholeFile(c.target);
-    const Result r = Qeldb(c.args);
+    const QeldbResult r = Qeldb(c.args);
     EXPECT_EQ(r.code, 1) << c.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err + "\n");

@@ -4,23 +4,11 @@
 #include <sstream>
 
 #include "database_builder.h"
-#include "qeldb.h"
+#include "qeldb_runner.h"
 #include "test_parser.h"
 
 namespace qel::test {
 namespace {
-
-struct Result {
-  int code;
-  std::string out, err;
-};
-
-// The default header ("QEL V7 campaign save", "Frontier Wars") is 195 bytes long.
-Result Qeldb(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = cli::RunQeldb(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 TEST(QeldbReport, UsageErrorsExitTwoWithAMessage) {
   struct Case {
@@ -38,7 +26,7 @@ TEST(QeldbReport, UsageErrorsExitTwoWithAMessage) {
       {{"report", "-x", "a.sds"}, "qeldb: unknown option '-x'\n"},
   };
   for (const auto& c : cases) {
-    const Result r = Qeldb(c.args);
+    const QeldbResult r = Qeldb(c.args);
     EXPECT_EQ(r.code, 2) << c.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err + "Try 'qeldb --help'.\n");
@@ -47,7 +35,7 @@ TEST(QeldbReport, UsageErrorsExitTwoWithAMessage) {
 
 TEST(QeldbReport, VersionAndHelp) {
   EXPECT_EQ(Qeldb({"--version"}).out, "qeldb 1.0.1\n");
-  const Result help = Qeldb({"report", "--help"});
+  const QeldbResult help = Qeldb({"report", "--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("report FILE [--pane campaign|map|statistics|players]"),
             std::string::npos);
@@ -60,7 +48,7 @@ TEST(QeldbReport, PaneOptionMayStandAnywhereInEitherForm) {
            {"report", file, "--pane", "map"},
            {"report", "--pane=map", file},
            {"report", "--pane", "map", "--", file}}) {
-    const Result r = Qeldb(args);
+    const QeldbResult r = Qeldb(args);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "?AVtMetaMapDesc@@");
   }
@@ -69,7 +57,7 @@ TEST(QeldbReport, PaneOptionMayStandAnywhereInEitherForm) {
 TEST(QeldbReport, PaneNeverWrittenHoldsText1) {
   TempDir dir;
   const auto file = dir.Write("c.sds", sds::HeaderBytes({})).string();
-  const Result r = Qeldb({"report", file, "--pane", "map"});
+  const QeldbResult r = Qeldb({"report", file, "--pane", "map"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "Text1");
 }
@@ -81,7 +69,7 @@ TEST(QeldbReport, WithoutPanePrintsTheFourTabsForReading) {
   const auto file =
       dir.Write("c.sds", sds::DatabaseBuilder().Header(h).Character({.account = "acc"}).Bytes())
           .string();
-  const Result r = Qeldb({"report", file});
+  const QeldbResult r = Qeldb({"report", file});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out.rfind("== Campaign Info ==\nLead\nCampaign Name: Frontier Wars\n", 0), 0u);
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
@@ -107,7 +95,7 @@ TEST(QeldbReport, FailuresExitOneWithOneLineAndNoOutput) {
       {zeroSize, zeroSize + ": byte 195: record size is 0; the walk cannot go on\n"},
   };
   for (const auto& c : cases) {
-    const Result r = Qeldb({"report", c.file, "--pane", "statistics"});
+    const QeldbResult r = Qeldb({"report", c.file, "--pane", "statistics"});
     EXPECT_EQ(r.code, 1) << c.file;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
@@ -120,7 +108,7 @@ TEST(QeldbReport, MessageBoxesAndWarningsAreLinesOnStandardError) {
   const auto file = dir.Write("m.sds", sds::HeaderBytes({}) + sds::MapDescRecord(1, 2) +
                                            sds::MapHexRecord() + mismatch)
                         .string();
-  const Result r = Qeldb({"report", file, "--pane", "statistics"});
+  const QeldbResult r = Qeldb({"report", file, "--pane", "statistics"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err, "Error reading in ParseMapHex\n" + file +
                        ": byte 195: warning: 1 of 2 map-hex records of the map description do not "

@@ -7,27 +7,10 @@
 
 #include "db_cleaner.h"
 #include "memory_file_system.h"
+#include "null_surface.h"
 #include "parse_failure.h"
 
 namespace {
-
-class QuietSurface : public qel::IMainWindowSurface {
- public:
-  void SetPaneText(qel::Pane pane, std::string text) override {
-    panes_[static_cast<std::size_t>(pane)] = std::move(text);
-  }
-  const std::string& PaneText(qel::Pane pane) const override {
-    return panes_[static_cast<std::size_t>(pane)];
-  }
-  void SetLabelCaption(qel::Label, std::string) override {}
-  void RepaintLabel(qel::Label) override {}
-  int MessageCheckValue() const override { return 1; }
-  void YieldToWindow() override {}
-  void ShowMessage(std::string_view, qel::MessageIcon, std::string_view) override {}
-
- private:
-  std::array<std::string, 5> panes_;
-};
 
 // Every byte of the input, counted.
 std::array<std::size_t, 256> Histogram(std::string_view bytes) {
@@ -42,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   {
-    QuietSurface surface;
+    qel::test::NullSurface surface;
     qel::CDBParser parser;
     parser.Init(&surface, &surface, "fuzz.sds");
     try {
@@ -52,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   auto fs = std::make_shared<qel::test::MemoryFileSystem>();
-  QuietSurface surface;
+  qel::test::NullSurface surface;
   qel::CDBCleaner cleaner(&surface, fs);
   cleaner.Init(&surface, &surface, "fuzz.sds");
   bool completed = true;
