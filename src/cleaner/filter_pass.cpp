@@ -21,7 +21,8 @@ void CDBCleaner::FilterNextObject() {
   dCursor = c + 8;
   const std::int32_t size = ReadNumber(dCursor, 4);
   if (size > kInt16Max)
-    Fail(c, "record size " + std::to_string(size) + " is over 32767; the record cannot be classified");
+    Fail(c,
+         "record size " + std::to_string(size) + " is over 32767; the record cannot be classified");
   if (size == 0) ShowMessage("Error in FilterNextObject function", MessageIcon::None);
   dCursor = c + 12;
   const std::int32_t tagLength = ReadNumber(dCursor, 4);
@@ -110,10 +111,18 @@ void CDBCleaner::FilterDatabase() {
       groups.RemovedCollection.Add(image);
     } else {
       switch (lObjectKind) {
-        case kHumanCharacter: groups.HumanCollection.Add(image); break;
-        case kShip: groups.ShipCollection.Add(image); break;
-        case kCampaignRecord: groups.CampaignCollection.Add(image); break;
-        case kAICharacter: groups.AICollection.Add(image); break;
+        case kHumanCharacter:
+          groups.HumanCollection.Add(image);
+          break;
+        case kShip:
+          groups.ShipCollection.Add(image);
+          break;
+        case kCampaignRecord:
+          groups.CampaignCollection.Add(image);
+          break;
+        case kAICharacter:
+          groups.AICollection.Add(image);
+          break;
         default:
           groups.OtherCollection.Add(image);
           if (lastCharacterUndecoded_) groups.UndecodedCharacters.push_back(image);
@@ -146,8 +155,7 @@ void CDBCleaner::FilterDatabase() {
   groups.ShipCollection = PruneShips(groups, groups.RemovedCollection);
   frmMainRef->SetLabelCaption(
       Label::lblShipCnt, std::to_string(groups.RemovedCollection.Count() - removedBeforePruning));
-  if (MessagesWanted())
-    ShowMessage("Ship removal complete.  Saving to file...", MessageIcon::None);
+  if (MessagesWanted()) ShowMessage("Ship removal complete.  Saving to file...", MessageIcon::None);
 
   auto view = [&](const RecordImage& image) {
     return std::string_view(source_.Data() + image.offset, static_cast<std::size_t>(image.length));

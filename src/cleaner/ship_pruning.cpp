@@ -1,6 +1,6 @@
 // Ship pruning: a ship stays only when its owner is a kept character.
-#include <string>
 #include <limits>
+#include <string>
 #include <unordered_map>
 
 #include "db_cleaner.h"
@@ -18,9 +18,10 @@ constexpr std::int64_t kCharacterIdAt = 42;
 std::uint32_t CDBCleaner::GetObjectId(const RecordImage& image, bool boShip) const {
   const std::int64_t at = boShip ? kShipOwnerIdAt : kCharacterIdAt;
   if (image.length < at + 4)
-    Fail(image.offset, std::string(boShip ? "the ship record" : "the kept character record") +
-                           " is " + std::to_string(image.length) + " bytes long, too short for " +
-                           (boShip ? "the owner id at bytes 46 to 49" : "the id at bytes 42 to 45"));
+    Fail(image.offset,
+         std::string(boShip ? "the ship record" : "the kept character record") + " is " +
+             std::to_string(image.length) + " bytes long, too short for " +
+             (boShip ? "the owner id at bytes 46 to 49" : "the id at bytes 42 to 45"));
   const auto* bytes = reinterpret_cast<const unsigned char*>(source_.Data() + image.offset + at);
   return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
          std::uint32_t{bytes[3]} << 24;

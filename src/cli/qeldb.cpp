@@ -8,8 +8,8 @@
 #include "command_line.h"
 #include "db_cleaner.h"
 #include "output_files.h"
-#include "player_export.h"
 #include "parse_failure.h"
+#include "player_export.h"
 #include "terminal_surface.h"
 
 namespace qel::cli {
@@ -109,8 +109,8 @@ int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
     for (const PaneName& name : kReportPanes)
       if (name.option == it->second) only = &name;
     if (!only)
-      return UsageError(err, "--pane takes campaign, map, statistics or players, not '" +
-                                 it->second + "'");
+      return UsageError(
+          err, "--pane takes campaign, map, statistics or players, not '" + it->second + "'");
   }
   PassRunner runner(err);
   if (!runner.Run(line.operands.front(), "Full")) return kExitFailure;
@@ -130,10 +130,8 @@ int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
 // The window's value labels, under their captions, in the order they stand on the window.
 constexpr std::pair<const char*, Label> kFilterLabels[] = {
-    {"Deleted Object Count:", Label::lblObjectCount},
-    {"Deleted Char Count:", Label::lblCharcnt},
-    {"Deleted Ship Count:", Label::lblShipCnt},
-    {"Ship Count:", Label::lblShiptCnt},
+    {"Deleted Object Count:", Label::lblObjectCount}, {"Deleted Char Count:", Label::lblCharcnt},
+    {"Deleted Ship Count:", Label::lblShipCnt},       {"Ship Count:", Label::lblShiptCnt},
     {"File Position in bytes:", Label::lblFilePos},
 };
 

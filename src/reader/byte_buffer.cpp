@@ -19,7 +19,8 @@ ByteBuffer::ByteBuffer(std::size_t size) {
     return;
   }
   const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-  void* block = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* block =
+      ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) throw std::bad_alloc();
   ::madvise(block, rounded, MADV_HUGEPAGE);  // advice only: small pages work as well
   data_ = static_cast<char*>(block);
@@ -29,7 +30,8 @@ ByteBuffer::ByteBuffer(std::size_t size) {
 ByteBuffer::~ByteBuffer() { Release(); }
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), mappedSize_(std::exchange(other.mappedSize_, 0)) {}
+    : data_(std::exchange(other.data_, nullptr)),
+      mappedSize_(std::exchange(other.mappedSize_, 0)) {}
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
   if (this != &other) {

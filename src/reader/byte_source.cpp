@@ -64,7 +64,8 @@ const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
   if (end - start > capacity_) {
     const std::int64_t capacity = std::max(end - start, 2 * capacity_);
     ByteBuffer grown(static_cast<std::size_t>(capacity));
-    if (kept) std::memcpy(grown.Data(), window_.Data() + (start - base_), static_cast<std::size_t>(kept));
+    if (kept)
+      std::memcpy(grown.Data(), window_.Data() + (start - base_), static_cast<std::size_t>(kept));
     window_ = std::move(grown);
     capacity_ = capacity;
   } else if (kept) {
@@ -73,8 +74,8 @@ const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
   base_ = start;
   filled_ = kept;
   while (base_ + filled_ < end) {
-    const ssize_t n = ::pread(fd_, window_.Data() + filled_, static_cast<std::size_t>(end - base_ - filled_),
-                              base_ + filled_);
+    const ssize_t n = ::pread(fd_, window_.Data() + filled_,
+                              static_cast<std::size_t>(end - base_ - filled_), base_ + filled_);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // The file shrank (or failed) while it was read: what is missing reads as zero.

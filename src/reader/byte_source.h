@@ -41,7 +41,8 @@ class ByteSource {
   // The bytes offset .. offset+length-1, which must lie inside the file. The pointer stays
   // valid until the next read of bytes outside the ones already at hand.
   const char* At(std::int64_t offset, std::int64_t length) const {
-    if (offset >= base_ && offset - base_ + length <= filled_) return window_.Data() + (offset - base_);
+    if (offset >= base_ && offset - base_ + length <= filled_)
+      return window_.Data() + (offset - base_);
     return Load(offset, length);
   }
 

@@ -29,15 +29,16 @@ constexpr std::int64_t kShipCountAt = 58;
 constexpr std::int64_t kRetentionAt = 80;
 constexpr std::int64_t kFirstShipAt = 84;
 constexpr std::int64_t kShipGap = 26;
-constexpr std::int64_t kAITail = 62;       // after lifetime prestige, to the end of an AI record
+constexpr std::int64_t kAITail = 62;  // after lifetime prestige, to the end of an AI record
 constexpr std::int64_t kHumanEndAfterQ = 129;  // plus A + I: where a human record is taken to end
-constexpr std::int32_t kRetentionKept = 14;  // an AI character below this is dropped
+constexpr std::int32_t kRetentionKept = 14;    // an AI character below this is dropped
 
 // An account merge is all or nothing: it fails before any sum is stored.
 void MergeInto(CCharacter& held, const CCharacter& added) {
   const auto sum = [](std::int32_t a, std::int32_t b) {
     const std::int64_t s = std::int64_t{a} + b;
-    if (s > std::numeric_limits<std::int32_t>::max() || s < std::numeric_limits<std::int32_t>::min())
+    if (s > std::numeric_limits<std::int32_t>::max() ||
+        s < std::numeric_limits<std::int32_t>::min())
       throw RecordError("an account sum overflows 32 bits");
     return static_cast<std::int32_t>(s);
   };

@@ -55,9 +55,7 @@ void CDBParser::UseInput(ByteSource input) {
   pastEndWarned_ = false;
 }
 
-void CDBParser::CloseInputFile() {
-  source_ = ByteSource();
-}
+void CDBParser::CloseInputFile() { source_ = ByteSource(); }
 
 // Any width, and numbers that reach past either end of the file.
 std::int32_t CDBParser::ReadNumberSlow(std::int64_t endPos, int n) const {
@@ -78,7 +76,8 @@ void CDBParser::Fail(std::optional<std::int64_t> offset, const std::string& reas
 }
 
 void CDBParser::Warn(std::int64_t offset, const std::string& reason) const {
-  if (frmMainRef) frmMainRef->Warning(ParseFailure::Compose(sFileName, offset, "warning: " + reason));
+  if (frmMainRef)
+    frmMainRef->Warning(ParseFailure::Compose(sFileName, offset, "warning: " + reason));
 }
 
 void CDBParser::ShowMessage(std::string_view text, MessageIcon icon) const {

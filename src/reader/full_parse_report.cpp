@@ -8,13 +8,15 @@ namespace qel {
 namespace {
 std::string StatisticsText(std::int64_t humans, std::int64_t ais, std::int64_t ships,
                            std::int64_t errors) {
-  return "Character objects: " + std::to_string(humans) + "\r\nAI char objects: " +
-         std::to_string(ais) + "\r\nShip objects: " + std::to_string(ships) +
+  return "Character objects: " + std::to_string(humans) +
+         "\r\nAI char objects: " + std::to_string(ais) +
+         "\r\nShip objects: " + std::to_string(ships) +
          "\r\nError objects: " + std::to_string(errors);
 }
 
 // The labels, line ends and the longest numbers of one block.
-constexpr std::size_t kBlockFixedLength = 7 * 2 + 2 + 13 + 14 + 18 + 19 + 8 + 12 + 20 + 3 * 11 + 2 * 6;
+constexpr std::size_t kBlockFixedLength =
+    7 * 2 + 2 + 13 + 14 + 18 + 19 + 8 + 12 + 20 + 3 * 11 + 2 * 6;
 
 void AppendPlayerBlock(std::string& text, const CCharacter& player) {
   auto line = [&](const char* label, std::string_view value) {

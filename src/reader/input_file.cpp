@@ -45,7 +45,8 @@ std::int64_t OpenRegularFile(const std::string& path, FileDescriptor& fd) {
   if (fd.Get() < 0) FailOpen(path, "cannot open the file", errno);
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) FailOpen(path, "cannot take the file's length", errno);
-  if (S_ISDIR(info.st_mode)) throw ParseFailure(path, std::nullopt, "is a folder, not a database file");
+  if (S_ISDIR(info.st_mode))
+    throw ParseFailure(path, std::nullopt, "is a folder, not a database file");
   if (!S_ISREG(info.st_mode)) throw ParseFailure(path, std::nullopt, "is not a regular file");
   return static_cast<std::int64_t>(info.st_size);
 }
@@ -64,7 +65,8 @@ ByteSource LoadInputFile(const std::string& path) {
   std::int64_t got = 0;
   // The file may shrink while it is read; take what is there.
   while (got < expected) {
-    const ssize_t n = ::read(fd.Get(), bytes.Data() + got, static_cast<std::size_t>(expected - got));
+    const ssize_t n =
+        ::read(fd.Get(), bytes.Data() + got, static_cast<std::size_t>(expected - got));
     if (n < 0) {
       if (errno == EINTR) continue;
       FailOpen(path, "cannot read the file", errno);

@@ -31,7 +31,8 @@ class IMainWindowSurface {
   virtual void YieldToWindow() = 0;
 
   // A modal box with an OK button; an empty title means the application title.
-  virtual void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title = {}) = 0;
+  virtual void ShowMessage(std::string_view text, MessageIcon icon,
+                           std::string_view title = {}) = 0;
 
   // Something odd in the file that did not stop the pass. The window shows none.
   virtual void Warning(std::string_view /*line*/) {}

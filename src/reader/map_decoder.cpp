@@ -61,7 +61,8 @@ bool CDBParser::ParseMapDesc(std::int32_t /*size*/, std::string_view tag) {
     if (frmMainRef) frmMainRef->YieldToWindow();
     bool mismatch = false;
     decoded = ParseMapHex(mismatch);
-    if (mismatch && ++mismatches == 1) ShowMessage("Error reading in ParseMapHex", MessageIcon::Error);
+    if (mismatch && ++mismatches == 1)
+      ShowMessage("Error reading in ParseMapHex", MessageIcon::Error);
   }
   if (mismatches > 0)
     Warn(r, std::to_string(mismatches) + " of " + std::to_string(hexCount) +

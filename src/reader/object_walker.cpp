@@ -48,10 +48,9 @@ void CDBParser::ParseNextObject() {
   if (tagLength == 0 || tagLength > kInt16Max) {
     ++dErrorObjects;
     dCursor = framedEnd;
-    Warn(r,
-         (tagLength == 0 ? std::string("tag length is 0")
-                         : "tag length " + std::to_string(tagLength) + " is over 32767") +
-             "; the walk resumes at byte " + std::to_string(dCursor));
+    Warn(r, (tagLength == 0 ? std::string("tag length is 0")
+                            : "tag length " + std::to_string(tagLength) + " is over 32767") +
+                "; the walk resumes at byte " + std::to_string(dCursor));
     NotePastEnd(r);
     return;
   }

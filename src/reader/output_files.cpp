@@ -79,7 +79,8 @@ std::filesystem::path ResolveLinks(OutputFileSystem& fs, std::filesystem::path p
     struct stat info {};
     if (fs.LinkStatus(path.string(), info) != 0 || !S_ISLNK(info.st_mode)) return path;
     std::string target;
-    if (const int error = fs.ReadLink(path.string(), target)) FailOn(path, "cannot read the link", error);
+    if (const int error = fs.ReadLink(path.string(), target))
+      FailOn(path, "cannot read the link", error);
     const std::filesystem::path next(target);
     path = next.is_absolute() ? next : FolderOf(path) / next;
   }

@@ -10,11 +10,16 @@ unsigned char FoldByte(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
   switch (c) {
-    case 0x9A: return 0x8A;  // s caron
-    case 0x9C: return 0x8C;  // oe
-    case 0x9E: return 0x8E;  // z caron
-    case 0xFF: return 0x9F;  // y diaeresis
-    default: return c;
+    case 0x9A:
+      return 0x8A;  // s caron
+    case 0x9C:
+      return 0x8C;  // oe
+    case 0x9E:
+      return 0x8E;  // z caron
+    case 0xFF:
+      return 0x9F;  // y diaeresis
+    default:
+      return c;
   }
 }
 }  // namespace
@@ -50,7 +55,7 @@ void PlayerCollection::Insert(std::size_t slot, std::string folded, std::size_t 
 }
 
 bool PlayerCollection::Add(std::shared_ptr<CCharacter> player, std::string_view key) {
-  return !FindOrAdd(key, [&] { return std::move(player); }) ;
+  return !FindOrAdd(key, [&] { return std::move(player); });
 }
 
 std::shared_ptr<CCharacter> PlayerCollection::Find(std::string_view key) const {

@@ -45,8 +45,8 @@ class PlayerCollection {
   void Insert(std::size_t slot, std::string folded, std::size_t hash);
 
   std::vector<std::shared_ptr<CCharacter>> players_;
-  std::vector<std::string> keys_;       // folded, by position
-  std::vector<std::size_t> hashes_;     // by position
+  std::vector<std::string> keys_;                                      // folded, by position
+  std::vector<std::size_t> hashes_;                                    // by position
   std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(16);  // position + 1; 0 empty
 };
 

@@ -16,11 +16,21 @@ std::string PlayerExportText(const PlayerCollection& roster) {
   for (std::int64_t i = 1; i <= roster.Count(); ++i) {
     const CCharacter& p = *roster.Item(i);
     const std::string fields[] = {
-        p.AccountName(),  std::to_string(p.CurPrestige()),  std::to_string(p.Glicko()),
-        p.IP(),           std::to_string(p.LifePrestige()), std::to_string(p.NumAccounts()),
-        p.PlayerName(),   p.Race(),                         p.Ship1Name(),
-        p.Ship1Type(),    p.Ship2Name(),                    p.Ship2Type(),
-        p.Ship3Name(),    p.Ship3Type(),                    std::to_string(p.ShipCnt()),
+        p.AccountName(),
+        std::to_string(p.CurPrestige()),
+        std::to_string(p.Glicko()),
+        p.IP(),
+        std::to_string(p.LifePrestige()),
+        std::to_string(p.NumAccounts()),
+        p.PlayerName(),
+        p.Race(),
+        p.Ship1Name(),
+        p.Ship1Type(),
+        p.Ship2Name(),
+        p.Ship2Type(),
+        p.Ship3Name(),
+        p.Ship3Type(),
+        std::to_string(p.ShipCnt()),
     };
     for (std::size_t f = 0; f < std::size(fields); ++f) {
       if (f) text += '\t';

@@ -442,8 +442,8 @@ TEST(OutputFiles, TheDiskFillsAfterAnyNumberOfBytes) {
       continue;
     }
     const char* file = budget < dboutBytes ? "dbout.sds" : "deleted_objects.sds";
-    EXPECT_EQ(failure, (dir.Path() / file).string() + ": cannot write the file: " +
-                           std::strerror(ENOSPC))
+    EXPECT_EQ(failure,
+              (dir.Path() / file).string() + ": cannot write the file: " + std::strerror(ENOSPC))
         << budget;
     EXPECT_EQ(Snapshot(dir.Path()), before) << budget;
     EXPECT_TRUE(surface.messages.empty()) << budget;

@@ -1,11 +1,10 @@
 // Odd and damaged databases through every command: exit code, message, outputs, input unchanged.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -57,8 +56,8 @@ void RunAll(const BadInput& c, const std::string& path, const fs::path& out) {
   const auto dbout = out / "dbout.sds";
   const auto deleted = out / "deleted_objects.sds";
   const auto exported = out / "players.xls";
-  for (const auto& [file, text] : {std::pair{dbout, "old dbout"}, {deleted, "old deleted"},
-                                   {exported, "old export"}}) {
+  for (const auto& [file, text] :
+       {std::pair{dbout, "old dbout"}, {deleted, "old deleted"}, {exported, "old export"}}) {
     std::ofstream(file, std::ios::binary) << text;
   }
   const QeldbResult filter = Qeldb({"filter", path, "--out", out.string(), "--quiet"});
@@ -95,59 +94,89 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
   sds::HeaderSpec missions;
   missions.missionCount = 40000;
   const BadInput cases[] = {
-      {"an empty file", "", {1, "@: byte 20" + tooShort}, {1, "@: byte 20" + tooShort},
+      {"an empty file",
+       "",
+       {1, "@: byte 20" + tooShort},
+       {1, "@: byte 20" + tooShort},
        {1, "@: byte 20" + tooShort}},
-      {"one byte", "x", {1, "@: byte 20" + tooShort}, {1, "@: byte 20" + tooShort},
+      {"one byte",
+       "x",
+       {1, "@: byte 20" + tooShort},
+       {1, "@: byte 20" + tooShort},
        {1, "@: byte 20" + tooShort}},
-      {"a good header cut by one byte", kH.substr(0, kH.size() - 1),
+      {"a good header cut by one byte",
+       kH.substr(0, kH.size() - 1),
        {1, "@: byte " + std::to_string(kH.size() - 4) + tooShort},
        {1, "@: byte " + std::to_string(kH.size() - 4) + tooShort},
        {1, "@: byte " + std::to_string(kH.size() - 4) + tooShort}},
-      {"a mission count over 32767", sds::HeaderBytes(missions),
+      {"a mission count over 32767",
+       sds::HeaderBytes(missions),
        {1, "@: byte 94: mission count 40000 is over 32767\n"},
        {1, "@: byte 94: mission count 40000 is over 32767\n"},
        {1, "@: byte 94: mission count 40000 is over 32767\n"}},
-      {"a lead text length of 0", sds::HeaderBytes(lead0), {1, "@: byte 20: lead text length is 0\n"},
-       {1, "@: byte 20: lead text length is 0\n"}, {1, "@: byte 20: lead text length is 0\n"}},
-      {"a shown value with its top bit set reads as 0", sds::HeaderBytes(topBit), {0, ""},
-       {0, kClosing}, {0, ""}},
+      {"a lead text length of 0",
+       sds::HeaderBytes(lead0),
+       {1, "@: byte 20: lead text length is 0\n"},
+       {1, "@: byte 20: lead text length is 0\n"},
+       {1, "@: byte 20: lead text length is 0\n"}},
+      {"a shown value with its top bit set reads as 0",
+       sds::HeaderBytes(topBit),
+       {0, ""},
+       {0, kClosing},
+       {0, ""}},
       // The filter pass takes it as 8 bytes: the next 4 (the ship's first) read as a tag length
       // of 1, an empty tag, kept among the others; then the ship.
-      {"a record size of 0", kH + sds::Le32(1) + sds::Le32(0) + ship,
+      {"a record size of 0",
+       kH + sds::Le32(1) + sds::Le32(0) + ship,
        {1, "@: byte " + kHAt + ": record size is 0; the walk cannot go on\n"},
        {0, "Error in FilterNextObject function\n" + kClosing},
        {1, "@: byte " + kHAt + ": record size is 0; the walk cannot go on\n"}},
-      {"a record size over 32767", kH + sds::RawFrame(40000, 11, sds::kShipTag, "") + ship,
-       {0, "@: byte " + kHAt + ": warning: record size 40000 is over 32767; the walk resumes at byte " +
+      {"a record size over 32767",
+       kH + sds::RawFrame(40000, 11, sds::kShipTag, "") + ship,
+       {0, "@: byte " + kHAt +
+               ": warning: record size 40000 is over 32767; the walk resumes at byte " +
                std::to_string(kH.size() + 23) + "\n"},
-       {1, "@: byte " + kHAt + ": record size 40000 is over 32767; the record cannot be classified\n"},
-       {0, "@: byte " + kHAt + ": warning: record size 40000 is over 32767; the walk resumes at byte " +
+       {1,
+        "@: byte " + kHAt + ": record size 40000 is over 32767; the record cannot be classified\n"},
+       {0, "@: byte " + kHAt +
+               ": warning: record size 40000 is over 32767; the walk resumes at byte " +
                std::to_string(kH.size() + 23) + "\n"}},
-      {"a tag length of 0", kH + sds::RawFrame(20, 0, "", std::string(16, 'x')) + ship,
+      {"a tag length of 0",
+       kH + sds::RawFrame(20, 0, "", std::string(16, 'x')) + ship,
        {0, "@: byte " + kHAt + ": warning: tag length is 0; the walk resumes at byte " +
                std::to_string(kH.size() + 28) + "\n"},
        {1, "@: byte " + kHAt + ": tag length is 0; the record cannot be classified\n"},
        {0, "@: byte " + kHAt + ": warning: tag length is 0; the walk resumes at byte " +
                std::to_string(kH.size() + 28) + "\n"}},
-      {"a tag length over 32767", kH + sds::RawFrame(20, 40000, "", std::string(16, 'x')) + ship,
-       {0, "@: byte " + kHAt + ": warning: tag length 40000 is over 32767; the walk resumes at byte " +
+      {"a tag length over 32767",
+       kH + sds::RawFrame(20, 40000, "", std::string(16, 'x')) + ship,
+       {0, "@: byte " + kHAt +
+               ": warning: tag length 40000 is over 32767; the walk resumes at byte " +
                std::to_string(kH.size() + 28) + "\n"},
-       {1, "@: byte " + kHAt + ": tag length 40000 is over 32767; the record cannot be classified\n"},
-       {0, "@: byte " + kHAt + ": warning: tag length 40000 is over 32767; the walk resumes at byte " +
+       {1,
+        "@: byte " + kHAt + ": tag length 40000 is over 32767; the record cannot be classified\n"},
+       {0, "@: byte " + kHAt +
+               ": warning: tag length 40000 is over 32767; the walk resumes at byte " +
                std::to_string(kH.size() + 28) + "\n"}},
-      {"a map of 200 x 200", kH + sds::MapDescRecord(200, 200) + sds::MapHexRecord(), {0, ""},
-       {0, kClosing}, {0, ""}},
-      {"a map-hex tag mismatch", kH + sds::MapDescRecord(1, 2) + sds::MapHexRecord() + mismatch,
+      {"a map of 200 x 200",
+       kH + sds::MapDescRecord(200, 200) + sds::MapHexRecord(),
+       {0, ""},
+       {0, kClosing},
+       {0, ""}},
+      {"a map-hex tag mismatch",
+       kH + sds::MapDescRecord(1, 2) + sds::MapHexRecord() + mismatch,
        {0, "Error reading in ParseMapHex\n@: byte " + kHAt +
                ": warning: 1 of 2 map-hex records of the map description do not carry the map-hex "
                "tag\n"},
        {0, "Error reading in ParseMapHex\n@: byte " + kHAt +
                ": warning: 1 of 2 map-hex records of the map description do not carry the map-hex "
-               "tag\n" + kClosing},
+               "tag\n" +
+               kClosing},
        {0, "Error reading in ParseMapHex\n@: byte " + kHAt +
                ": warning: 1 of 2 map-hex records of the map description do not carry the map-hex "
                "tag\n"}},
-      {"a last record reaching past the end", kH + ship.substr(0, 100),
+      {"a last record reaching past the end",
+       kH + ship.substr(0, 100),
        {0, "@: byte " + kHAt + ": warning: the record reaches past the end of the file (" +
                std::to_string(kH.size() + 100) + " bytes); the missing bytes read as zero\n"},
        {1, "@: byte " + kHAt + ": the record reaches past the end of the file (" +
@@ -157,7 +186,9 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
                std::to_string(kH.size() + 100) + " bytes); the missing bytes read as zero\n"}},
       {"a character with ship count 0",
        kH + sds::CharacterRecord({.id = 3, .ships = {}, .shipCount = 0}) + sds::ShipRecord(3),
-       {0, ""}, {0, kClosing}, {0, ""}},
+       {0, ""},
+       {0, kClosing},
+       {0, ""}},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -230,12 +261,14 @@ TEST(BadInputs, FilesThatCannotBeOpenedAndFoldersThatCannotBeWritten) {
       {{"filter", good, "--out", unwritable},
        unwritable + ": the output folder cannot be written: " + std::strerror(writeError)},
       {{"filter", good, "--out", (dir.Path() / "none").string()},
-       (dir.Path() / "none").string() + ": the output folder cannot be used: No such file or directory"},
+       (dir.Path() / "none").string() +
+           ": the output folder cannot be used: No such file or directory"},
       {{"players", good, "--out", unwritable + "/p.xls"},
        unwritable + ": the output folder cannot be written: " + std::strerror(writeError)},
       {{"report", "x"}, "Error: Parse engire not intialized"},
       {{"filter", "x", "--out", dir.Path().string()}, "Error: Parse engire not intialized"},
-      {{"players", "x", "--out", (dir.Path() / "p.xls").string()}, "Error: Parse engire not intialized"},
+      {{"players", "x", "--out", (dir.Path() / "p.xls").string()},
+       "Error: Parse engire not intialized"},
   };
   for (const auto& c : cases) {
     const QeldbResult r = Qeldb(c.args);

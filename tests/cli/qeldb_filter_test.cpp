@@ -50,8 +50,8 @@ TEST(QeldbFilter, PrintsStatisticsThenTheWindowsCounters) {
 TEST(QeldbFilter, QuietKeepsOnlyTheClosingMessageAndPaneGivesOnlyTheStatistics) {
   TempDir dir;
   const auto file = dir.Write("c.sds", sds::HeaderBytes({})).string();
-  const QeldbResult r = Qeldb({"filter", "--quiet", file, "--out=" + dir.Path().string(), "--pane",
-                          "statistics"});
+  const QeldbResult r =
+      Qeldb({"filter", "--quiet", file, "--out=" + dir.Path().string(), "--pane", "statistics"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out,
             "Campaign objects (not accurate): 1\r\nHuman Character Objects: 0\r\nAI Character "
@@ -99,9 +99,11 @@ TEST(QeldbFilter, FailuresExitOneWriteNothingAndLeaveTheInput) {
 }
 
 TEST(QeldbFilter, UsageErrors) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"filter"}, {"filter", "a.sds", "--pane", "map"}, {"filter", "a.sds", "--quiet=1"},
-           {"filter", "a.sds", "--out"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"filter"},
+                                             {"filter", "a.sds", "--pane", "map"},
+                                             {"filter", "a.sds", "--quiet=1"},
+                                             {"filter", "a.sds", "--out"}}) {
     const QeldbResult r = Qeldb(args);
     EXPECT_EQ(r.code, 2) << args.back();
     EXPECT_EQ(r.out, "");

@@ -46,14 +46,19 @@ TEST(QeldbPlayers, FailuresLeaveThePathAsItWas) {
     std::string err;
     std::string target;
   } const cases[] = {
-      {{"players", file, "--out", file}, file + ": is the input file itself; it is never written over", file},
-      {{"players", file, "--out", (dir.Path() / "." / "c.sds").string()},
-       (dir.Path() / "." / "c.sds").string() + ": is the input file itself; it is never written over",
+      {{"players", file, "--out", file},
+       file + ": is the input file itself; it is never written over",
        file},
-      {{"players", cut, "--out", old}, cut + ": byte 98: the file is too short for its campaign header",
+      {{"players", file, "--out", (dir.Path() / "." / "c.sds").string()},
+       (dir.Path() / "." / "c.sds").string() +
+           ": is the input file itself; it is never written over",
+       file},
+      {{"players", cut, "--out", old},
+       cut + ": byte 98: the file is too short for its campaign header",
        old},
       {{"players", file, "--out", (dir.Path() / "no" / "x.xls").string()},
-       (dir.Path() / "no").string() + ": the output folder cannot be used: No such file or directory",
+       (dir.Path() / "no").string() +
+           ": the output folder cannot be used: No such file or directory",
        ""},
   };
   for (const auto& c : cases) {

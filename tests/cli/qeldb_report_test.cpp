@@ -44,10 +44,10 @@ TEST(QeldbReport, VersionAndHelp) {
 TEST(QeldbReport, PaneOptionMayStandAnywhereInEitherForm) {
   TempDir dir;
   const auto file = dir.Write("c.sds", sds::DatabaseBuilder().Header().Map(1, 1).Bytes()).string();
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"report", file, "--pane", "map"},
-           {"report", "--pane=map", file},
-           {"report", "--pane", "map", "--", file}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"report", file, "--pane", "map"},
+                                             {"report", "--pane=map", file},
+                                             {"report", "--pane", "map", "--", file}}) {
     const QeldbResult r = Qeldb(args);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "?AVtMetaMapDesc@@");

@@ -89,10 +89,24 @@ TEST(CampaignHeader, LengthGrowsWithTextsMissionsAndRacesButNotTheLeadText) {
     std::int64_t growth;
   } const cases[] = {
       {"campaign name of 10", [](sds::HeaderSpec& h) { h.campaignName = "0123456789"; }, 10},
-      {"two missions A and B", [](sds::HeaderSpec& h) { h.missions = {"A", "B"}; }, 10},
-      {"three races", [](sds::HeaderSpec& h) { h.races = {1, 2, 3}; }, 12},
-      {"lead text", [](sds::HeaderSpec& h) { h.leadText = "a lead text of 36 bytes, at most...."; }, 0},
-      {"server versions", [](sds::HeaderSpec& h) { h.serverVersion = "1"; h.serverVersionRepeated = "22"; }, 3},
+      {"two missions A and B",
+       [](sds::HeaderSpec& h) {
+         h.missions = {"A", "B"};
+       },
+       10},
+      {"three races",
+       [](sds::HeaderSpec& h) {
+         h.races = {1, 2, 3};
+       },
+       12},
+      {"lead text", [](sds::HeaderSpec& h) { h.leadText = "a lead text of 36 bytes, at most...."; },
+       0},
+      {"server versions",
+       [](sds::HeaderSpec& h) {
+         h.serverVersion = "1";
+         h.serverVersionRepeated = "22";
+       },
+       3},
   };
   for (const auto& c : cases) {
     sds::HeaderSpec h = EmptyHeader();

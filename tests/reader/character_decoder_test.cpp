@@ -66,8 +66,8 @@ TEST(CharacterDecoder, HumanRecordFillsThePlayerAndEndsAfterItsIP) {
 }
 
 TEST(CharacterDecoder, OneShipHasNoGapAfterIt) {
-  const Decode d(sds::CharacterRecord({.ships = {{"Hawk", "X"}}, .playerName = "Solo",
-                                       .account = "", .ip = ""}));
+  const Decode d(sds::CharacterRecord(
+      {.ships = {{"Hawk", "X"}}, .playerName = "Solo", .account = "", .ip = ""}));
   ASSERT_TRUE(d.result);
   EXPECT_EQ(d.Player().PlayerName(), "Solo");
   // p = 96 + T + N, q = p + 8 + M
@@ -89,9 +89,17 @@ TEST(CharacterDecoder, FiveShipsStoreTheFirstThree) {
 
 TEST(CharacterDecoder, RaceComesFromTheFirstLetterOfTheFirstShipType) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Falcon", "Solvane"}, {"Kite", "Draketh"}, {"Heron", "Ossavi"}, {"Gull", "Turak"},
-      {"Lark", "Pellish"},   {"Zephyr", "Vandor"}, {"Ibis", "Qaru"},  {"Raven", "Nethic"},
-      {"falcon", ""},        {"Xebec", ""},        {"", ""},
+      {"Falcon", "Solvane"},
+      {"Kite", "Draketh"},
+      {"Heron", "Ossavi"},
+      {"Gull", "Turak"},
+      {"Lark", "Pellish"},
+      {"Zephyr", "Vandor"},
+      {"Ibis", "Qaru"},
+      {"Raven", "Nethic"},
+      {"falcon", ""},
+      {"Xebec", ""},
+      {"", ""},
   };
   for (const auto& [type, race] : cases) {
     const Decode d(sds::CharacterRecord({.ships = {{type, "n"}}}));

@@ -11,10 +11,10 @@ namespace {
 std::string Block(const std::string& player, const std::string& account, int cur, int life,
                   int glicko, int ships, int accounts) {
   return "Player Name: " + player + "\r\nAccount Name: " + account +
-         "\r\nCurrent Prestige: " + std::to_string(cur) + "\r\nLifeTime Prestige: " +
-         std::to_string(life) + "\r\nGlicko: " + std::to_string(glicko) + "\r\nShip Count: " +
-         std::to_string(ships) + "\r\nNumber of accounts: " + std::to_string(accounts) +
-         "\r\n\r\n";
+         "\r\nCurrent Prestige: " + std::to_string(cur) +
+         "\r\nLifeTime Prestige: " + std::to_string(life) +
+         "\r\nGlicko: " + std::to_string(glicko) + "\r\nShip Count: " + std::to_string(ships) +
+         "\r\nNumber of accounts: " + std::to_string(accounts) + "\r\n\r\n";
 }
 
 struct Parsed {
@@ -47,8 +47,11 @@ sds::DatabaseBuilder MixedDatabase() {
       .Character({.id = 3, .retention = 2, .playerName = "Drone", .human = false})
       .Ship(3)
       .Record(".?AVtAuction@@", "lot")
-      .Character({.id = 4, .ships = {{"Kite", "k"}, {"Lark", "l"}}, .playerName = "Cy",
-                  .lifePrestige = 9, .account = "cy"})
+      .Character({.id = 4,
+                  .ships = {{"Kite", "k"}, {"Lark", "l"}},
+                  .playerName = "Cy",
+                  .lifePrestige = 9,
+                  .account = "cy"})
       .Ship(4)
       .Ship(4)
       .Character({.id = 5, .retention = 30, .playerName = "Guard", .human = false});
@@ -85,23 +88,34 @@ TEST(FullParse, RunningTwiceOnOneParserGivesTheSameReport) {
 TEST(FullParse, AccountsMergeWithoutRegardToLetterCase) {
   sds::DatabaseBuilder db;
   db.Header()
-      .Character({.playerName = "First", .glicko = 10, .curPrestige = 1, .lifePrestige = 100,
+      .Character({.playerName = "First",
+                  .glicko = 10,
+                  .curPrestige = 1,
+                  .lifePrestige = 100,
                   .account = "Starwolf"})
-      .Character({.ships = {{"Zed", "z"}, {"Ion", "i"}}, .playerName = "Second", .glicko = 20,
-                  .curPrestige = 2, .lifePrestige = 200, .account = "STARWOLF"})
-      .Character({.playerName = "Third", .glicko = 30, .curPrestige = 3, .lifePrestige = 300,
+      .Character({.ships = {{"Zed", "z"}, {"Ion", "i"}},
+                  .playerName = "Second",
+                  .glicko = 20,
+                  .curPrestige = 2,
+                  .lifePrestige = 200,
+                  .account = "STARWOLF"})
+      .Character({.playerName = "Third",
+                  .glicko = 30,
+                  .curPrestige = 3,
+                  .lifePrestige = 300,
                   .account = "starWOLF"})
-      .Character({.playerName = "Accented", .account = "\xC9t\xE9"})     // Ete, accented
-      .Character({.playerName = "Accented 2", .account = "\xE9T\xC9"})   // the same, other case
-      .Character({.playerName = "Times", .account = "\xD7"})             // not a letter
+      .Character({.playerName = "Accented", .account = "\xC9t\xE9"})    // Ete, accented
+      .Character({.playerName = "Accented 2", .account = "\xE9T\xC9"})  // the same, other case
+      .Character({.playerName = "Times", .account = "\xD7"})            // not a letter
       .Character({.playerName = "Divide", .account = "\xF7"})
       .Character({.playerName = "Nameless", .account = ""})
       .Character({.playerName = "Nameless 2", .account = ""});
   const Parsed run(db.Bytes());
   EXPECT_EQ(run.surface.Pane(Pane::txtPlayerInfo),
             Block("First", "Starwolf", 6, 600, 60, 1, 3) +
-                Block("Accented", "\xC9t\xE9", 0, 0, 0, 1, 2) + Block("Times", "\xD7", 0, 0, 0, 1, 1) +
-                Block("Divide", "\xF7", 0, 0, 0, 1, 1) + Block("Nameless", "", 0, 0, 0, 1, 2));
+                Block("Accented", "\xC9t\xE9", 0, 0, 0, 1, 2) +
+                Block("Times", "\xD7", 0, 0, 0, 1, 1) + Block("Divide", "\xF7", 0, 0, 0, 1, 1) +
+                Block("Nameless", "", 0, 0, 0, 1, 2));
 }
 
 TEST(FullParse, AMergeThatOverflowsIsAnErrorObjectAndLeavesTheEntryAsItWas) {
@@ -123,8 +137,9 @@ TEST(FullParse, AGoodDatabaseCutByOneByteWarnsOnceAndStillReports) {
   EXPECT_EQ(run.surface.Pane(Pane::txtStatistics),
             "Character objects: 3\r\nAI char objects: 2\r\nShip objects: 5\r\nError objects: 1");
   ASSERT_EQ(run.surface.warnings.size(), 1u);
-  EXPECT_NE(run.surface.warnings[0].find(": warning: the record reaches past the end of the file ("),
-            std::string::npos);
+  EXPECT_NE(
+      run.surface.warnings[0].find(": warning: the record reaches past the end of the file ("),
+      std::string::npos);
 }
 
 TEST(FullParse, AMapAndItsHexesCountAsNothing) {

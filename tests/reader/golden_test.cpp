@@ -24,8 +24,8 @@ TEST_P(GoldenReport, EveryPaneMatches) {
   const std::string name = GetParam();
   for (const char* pane : {"campaign", "map", "statistics", "players"}) {
     std::ostringstream out, err;
-    const int code = qel::cli::RunQeldb({"report", kGolden + "/" + name + ".sds", "--pane", pane},
-                                        out, err);
+    const int code =
+        qel::cli::RunQeldb({"report", kGolden + "/" + name + ".sds", "--pane", pane}, out, err);
     EXPECT_EQ(code, 0) << err.str();
     EXPECT_EQ(out.str(), ReadFile(kGolden + "/" + name + ".report." + pane)) << name << " " << pane;
     EXPECT_EQ(err.str(), "");

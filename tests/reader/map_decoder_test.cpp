@@ -49,8 +49,10 @@ TEST(MapDecoder, TakesInEveryHexOrFails) {
       {"A over 32767", sds::MapDescRecord(32768, 0), false, -1, 0},
       {"a hex value of 40000", sds::MapDescRecord(3, 1) + bad3, false, -1, 2},
       {"a hex tag length of 0", sds::MapDescRecord(2, 1) + zeroTag, false, -1, 2},
-      {"size field ignored", sds::RawFrame(999, 18, sds::kMapDescTag, std::string(18, '\0') +
-                                                   sds::Le32(1) + sds::Le32(1) + "x") + Hexes(1),
+      {"size field ignored",
+       sds::RawFrame(999, 18, sds::kMapDescTag,
+                     std::string(18, '\0') + sds::Le32(1) + sds::Le32(1) + "x") +
+           Hexes(1),
        true, 57 + 108, 1},
   };
   for (const auto& c : cases) {

@@ -27,10 +27,10 @@ TEST(PlayerCollection, KeysFoldLetterCaseAsTheAnsiCodePageDoes) {
   } const cases[] = {
       {"Starwolf", "sTARWOLF", true},
       {"Starwolf", "Starwolf ", false},
-      {"\xC0\xDE", "\xE0\xFE", true},       // A grave, thorn
-      {"\xD7", "\xF7", false},               // multiplication and division signs
+      {"\xC0\xDE", "\xE0\xFE", true},                  // A grave, thorn
+      {"\xD7", "\xF7", false},                         // multiplication and division signs
       {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true},  // S caron, OE, Z caron, Y diaeresis
-      {"\xDF", "\xFF", false},               // sharp s has no capital here
+      {"\xDF", "\xFF", false},                         // sharp s has no capital here
       {"", "", true},
   };
   for (const auto& c : cases) {

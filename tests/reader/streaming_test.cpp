@@ -25,8 +25,9 @@ struct BothWays {
 
 std::string Statistics(std::uint64_t humans, std::uint64_t ais, std::uint64_t ships,
                        std::uint64_t errors) {
-  return "Character objects: " + std::to_string(humans) + "\r\nAI char objects: " +
-         std::to_string(ais) + "\r\nShip objects: " + std::to_string(ships) +
+  return "Character objects: " + std::to_string(humans) +
+         "\r\nAI char objects: " + std::to_string(ais) +
+         "\r\nShip objects: " + std::to_string(ships) +
          "\r\nError objects: " + std::to_string(errors);
 }
 
@@ -51,12 +52,13 @@ TEST(StreamingRead, GeneratedCampaignsReportWhatTheGeneratorWrote) {
 
 TEST(StreamingRead, RecordsLargerThanTheWindowAndLongResyncs) {
   std::vector<sds::ShipEntry> fleet;
-  for (int i = 0; i < 3000; ++i) fleet.push_back({"Falcon " + std::to_string(i), std::string(90, 'n')});
+  for (int i = 0; i < 3000; ++i)
+    fleet.push_back({"Falcon " + std::to_string(i), std::string(90, 'n')});
   sds::DatabaseBuilder db;
   db.Header()
       // A size field cannot exceed 32767, but a human record is read to where its texts end.
-      .Character({.id = 1, .ships = fleet, .playerName = "Admiral", .account = "fleet",
-                  .size = 1000})
+      .Character(
+          {.id = 1, .ships = fleet, .playerName = "Admiral", .account = "fleet", .size = 1000})
       .Raw(sds::RawFrame(40000, 11, sds::kShipTag, std::string(700000, 'x')))  // no frame in it
       .Ship(1, 32775)
       .Character({.playerName = "Last", .account = "last"});

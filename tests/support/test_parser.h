@@ -12,6 +12,7 @@ namespace qel::test {
 
 class TestParser : public CDBParser {
  public:
+  using CDBParser::boRemove;
   using CDBParser::CDBParser;
   using CDBParser::dCursor;
   using CDBParser::dErrorObjects;
@@ -19,7 +20,6 @@ class TestParser : public CDBParser {
   using CDBParser::dShipObjects;
   using CDBParser::iAIChars;
   using CDBParser::iHumanChars;
-  using CDBParser::boRemove;
   using CDBParser::lObjectKind;
   using CDBParser::ParseCampaignHeader;
   using CDBParser::ParseCharacter;
