@@ -6,7 +6,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 jobs=$(nproc)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQEL_FUZZ=ON -DQEL_WERROR=ON >/dev/null
+  -DQEL_FUZZ=ON -DQEL_UI=OFF -DQEL_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_passes sdsgen
 
 corpus=build-fuzz/corpus
