@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Sets up, builds, generates a demo campaign database and runs the full parse on it.
+# Sets up, builds and starts the window (QELV7DBParser). A generated demo database,
+# demo/campaign.sds, is there for a first try: choose it with "Open Input File".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target qeldb sdsgen
+cmake --build build -j "$(nproc)" --target QELV7DBParser qeldb sdsgen
 mkdir -p demo
 [ -f demo/campaign.sds ] || ./build/tools/sdsgen/sdsgen --out demo/campaign.sds --seed 7 >/dev/null
-./build/src/cli/qeldb report demo/campaign.sds "$@"
+echo "Demo database for a first try: $(pwd)/demo/campaign.sds"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run: no display to show the window on (set DISPLAY, or run under xvfb-run);" >&2
+  echo "     from a terminal: ./build/src/cli/qeldb report demo/campaign.sds" >&2
+  exit 1
+fi
+# Filter passes write dbout.sds and deleted_objects.sds into the current folder: demo/.
+cd demo
+exec ../build/src/app/QELV7DBParser "$@"

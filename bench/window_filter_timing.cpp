@@ -1,0 +1,63 @@
+// Times filter passes run from the main window, as the Filter DB button runs them, with the
+// progress boxes suppressed by the check box (as qeldb --quiet does) and the closing box
+// answered at once.
+//   window_filter_timing DATABASE OUTPUT_FOLDER [RUNS]   prints one line per run, in ms
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <cstdio>
+#include <string>
+
+#include "app_version.h"
+#include "frm_main.h"
+
+namespace {
+
+class AnsweredBoxes : public qel::IMessageBoxes {
+ public:
+  void Show(QWidget*, const QString&, const QString&, qel::MessageIcon) override {}
+};
+
+class OneFile : public qel::IFileDialogRunner {
+ public:
+  explicit OneFile(QString file) : file_(std::move(file)) {}
+  std::optional<QString> Run(QWidget*, const qel::FileDialogRequest&) override { return file_; }
+
+ private:
+  QString file_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(qel::kAppTitle);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: window_filter_timing DATABASE OUTPUT_FOLDER [RUNS]\n");
+    return 2;
+  }
+  const int runs = argc > 3 ? std::stoi(argv[3]) : 5;
+  qel::CQELGlobal global;
+  qel::WindowServices services;
+  services.messageBoxes = std::make_shared<AnsweredBoxes>();
+  services.fileDialogs = std::make_shared<OneFile>(QString::fromLocal8Bit(argv[1]));
+  services.outputFolder = argv[2];
+  qel::frmMain window(global, services);
+  window.show();
+  QApplication::processEvents();
+  window.findChild<QPushButton*>(QStringLiteral("cmdOpenInputFile"))->click();
+  window.findChild<QCheckBox*>(QStringLiteral("chkMessage"))->setChecked(true);
+  auto* filter = window.findChild<QPushButton*>(QStringLiteral("cmdFilterDB"));
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    filter->click();
+    QApplication::processEvents();  // the end-of-pass paint belongs to the pass
+    std::printf("%.1f\n", static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    std::fflush(stdout);
+  }
+  return 0;
+}

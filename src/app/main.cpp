@@ -1,0 +1,15 @@
+// The program's entry point: the application, then MainMod, then the window's event loop.
+#include <QApplication>
+
+#include "app_version.h"
+#include "main_mod.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(qel::kAppTitle);
+  QApplication::setApplicationVersion(qel::kVersionText);
+  qel::MainMod mainMod;
+  if (!mainMod.Main()) return 1;
+  // The program lives as long as its main window.
+  return QApplication::exec();
+}

@@ -1,0 +1,11 @@
+// The About box's picture, drawn by the program itself.
+#pragma once
+
+#include <QPixmap>
+
+namespace qel {
+
+// A database drum over a field of stars, 154 x 124 pixels.
+QPixmap AboutPicture();
+
+}  // namespace qel

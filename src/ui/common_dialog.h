@@ -1,0 +1,69 @@
+// diaDialog: the one common file dialog, in open and save forms, keeping its last file name.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+class QWidget;
+
+namespace qel {
+
+// What one showing of the dialog asks for.
+struct FileDialogRequest {
+  enum class Form { Open, Save };
+  Form form = Form::Open;
+  QStringList nameFilters;  // Qt's form: "QEL DB (*.sds)", "All Files (*)"
+  QString defaultSuffix;    // added to a name typed without one
+  QString fileName;         // the name the dialog opens on
+};
+
+// Shows the dialog; the chosen name, or nothing when cancelled. Tests put a script here.
+class IFileDialogRunner {
+ public:
+  virtual ~IFileDialogRunner() = default;
+  virtual std::optional<QString> Run(QWidget* parent, const FileDialogRequest& request) = 0;
+};
+
+// QFileDialog. The open form does not insist that the file exists; the save form replaces a
+// file without asking.
+class QtFileDialogRunner : public IFileDialogRunner {
+ public:
+  std::optional<QString> Run(QWidget* parent, const FileDialogRequest& request) override;
+};
+
+// A filter list of alternating descriptions and patterns separated by vertical bars
+// ("QEL DB (*.sds)|*.sds|All Files (*.*)|*.*") in Qt's form. "*.*" becomes "*", which also
+// shows names without a dot.
+QStringList QtNameFilters(std::string_view filterList);
+
+class CCommonDialog {
+ public:
+  explicit CCommonDialog(std::shared_ptr<IFileDialogRunner> runner) : runner_(std::move(runner)) {}
+
+  void SetFilter(std::string_view filterList) { filters_ = QtNameFilters(filterList); }
+  void SetDefaultExt(QString extension) { defaultExt_ = std::move(extension); }
+  // The last name chosen in either form; empty until the first choice.
+  const QString& FileName() const { return fileName_; }
+
+  // Each shows the dialog on its last file name; a choice becomes the new last name (with the
+  // default extension added to a name without one). Nothing when cancelled.
+  std::optional<QString> ShowOpen(QWidget* parent) {
+    return Show(parent, FileDialogRequest::Form::Open);
+  }
+  std::optional<QString> ShowSave(QWidget* parent) {
+    return Show(parent, FileDialogRequest::Form::Save);
+  }
+
+ private:
+  std::optional<QString> Show(QWidget* parent, FileDialogRequest::Form form);
+
+  std::shared_ptr<IFileDialogRunner> runner_;
+  QStringList filters_;
+  QString defaultExt_;
+  QString fileName_;
+};
+
+}  // namespace qel

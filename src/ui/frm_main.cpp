@@ -1,0 +1,198 @@
+// frmMain: loading, the commands, and what happens while a pass runs.
+#include "frm_main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app_version.h"
+#include "db_cleaner.h"
+#include "design_font.h"
+#include "frm_about.h"
+#include "parse_failure.h"
+
+namespace qel {
+
+namespace {
+constexpr const char* kInaccurateNotice =
+    "This feature is very inaccurate at the moment due to the Filter being the priority.  This "
+    "can still be run though, just wait for it to finish.";
+}  // namespace
+
+// Every command disabled while a pass runs; the surface brought up to date at its end.
+struct frmMain::PassScope {
+  frmMain& window;
+  explicit PassScope(frmMain& w) : window(w) {
+    window.passRunning_ = true;
+    window.SetCommandsEnabled(false);
+    window.yieldGate_.Reset();
+    for (FrameGate& gate : window.repaintGates_) gate.Reset();
+  }
+  ~PassScope() {
+    window.passRunning_ = false;
+    window.FlushSurface();
+    window.SetCommandsEnabled(true);
+  }
+  PassScope(const PassScope&) = delete;
+  PassScope& operator=(const PassScope&) = delete;
+};
+
+frmMain::frmMain(CQELGlobal& global, WindowServices services)
+    : global_(global),
+      services_(services.Completed()),
+      objParser(std::make_unique<CDBCleaner>(this, services_.fileSystem)),
+      diaDialog(services_.fileDialogs) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("QEL V7 Database Parser"));
+  // Fixed single border: a title and a close box, nothing to minimise or maximise.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  UseDesignFont(*this);
+  objParser->SetOutputFolder(services_.outputFolder);
+  paneBytes_.fill("Text1");
+  captionBytes_.fill("N/A");
+
+  BuildMenus();
+  BuildControls();
+  BuildStatusBar();
+  ConnectCommands();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::ConnectCommands() {
+  auto on = [this](auto* sender, auto signal, void (frmMain::*command)()) {
+    connect(sender, signal, this,
+            [this, command] { RunCommand([this, command] { (this->*command)(); }); });
+  };
+  on(mnuFileSelectInputFile_, &QAction::triggered, &frmMain::ChooseInputFile);
+  on(cmdOpenInputFile_, &QPushButton::clicked, &frmMain::ChooseInputFile);
+  // "Save Results" does nothing, as it always has.
+  connect(mnuFileExit_, &QAction::triggered, this, [this] { RunCommand([this] { close(); }); });
+  connect(mnuActionParseFull_, &QAction::triggered, this,
+          [this] { RunCommand([this] { FullParse(); }); });
+  on(mnuActionParsePlayer_, &QAction::triggered, &frmMain::PlayerParse);
+  on(mnuActionParseMap_, &QAction::triggered, &frmMain::MapParse);
+  on(mnuHelpAbout_, &QAction::triggered, &frmMain::About);
+  on(cmdParseFull_, &QPushButton::clicked, &frmMain::ParseFullButton);
+  on(cmdFilterDB_, &QPushButton::clicked, &frmMain::FilterDB);
+  on(cmdOutputCSV_, &QPushButton::clicked, &frmMain::OutputCSV);
+}
+
+void frmMain::CenterOnScreen() {
+  layout()->activate();
+  const QRect screenArea = screen()->availableGeometry();
+  move(screenArea.center() - QPoint(width() / 2, height() / 2));
+}
+
+void frmMain::SetCommandsEnabled(bool enabled) {
+  for (QAction* action :
+       {mnuFileSelectInputFile_, mnuFileSaveResults_, mnuFileExit_, mnuActionParseFull_,
+        mnuActionParsePlayer_, mnuActionParseMap_, mnuHelpAbout_})
+    action->setEnabled(enabled);
+  for (QPushButton* button : {cmdOpenInputFile_, cmdParseFull_, cmdOutputCSV_, cmdFilterDB_})
+    button->setEnabled(enabled);
+}
+
+void frmMain::RunCommand(const std::function<void()>& command) {
+  if (passRunning_) return;
+  ++commandDepth_;
+  try {
+    command();
+  } catch (const std::exception& failure) {
+    ShowBox(QString::fromLocal8Bit(failure.what()), MessageIcon::Error);
+  }
+  --commandDepth_;
+  if (commandDepth_ == 0 && closePending_) {
+    closePending_ = false;
+    close();
+  }
+}
+
+bool frmMain::RunPass(const std::function<void()>& pass) {
+  QString failure;
+  {
+    PassScope scope(*this);
+    try {
+      pass();
+    } catch (const ParseFailure& stopped) {
+      failure = QString::fromLocal8Bit(stopped.what());
+    } catch (const std::bad_alloc&) {
+      failure = QString::fromLocal8Bit(global_.InputFileName()) +
+                QStringLiteral(": out of memory; the pass cannot go on");
+    }
+  }
+  if (failure.isEmpty()) return true;
+  ShowBox(failure, MessageIcon::Error);
+  return false;
+}
+
+void frmMain::ShowBox(const QString& text, MessageIcon icon, const QString& title) {
+  services_.messageBoxes->Show(this, text, title.isEmpty() ? QString::fromLatin1(kAppTitle) : title,
+                               icon);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  // A pass expects the window until it ends: the close happens then.
+  if (commandDepth_ > 0) {
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void frmMain::ChooseInputFile() {
+  diaDialog.SetFilter("QEL DB (*.sds)|*.sds|All Files (*.*)|*.*");
+  // The save form's "xls" must not turn a database name typed here into a spreadsheet's.
+  diaDialog.SetDefaultExt({});
+  // A cancel leaves the chosen file as it was.
+  const std::optional<QString> name = diaDialog.ShowOpen(this);
+  if (!name) return;
+  global_.SetInputFileName(QFile::encodeName(*name).toStdString());
+  txtInputFileName_->setText(QFile::decodeName(QByteArray::fromStdString(global_.InputFileName())));
+}
+
+bool frmMain::FullParse() {
+  return RunPass([this] {
+    objParser->Init(this, this, global_.InputFileName());
+    objParser->ParseFile("Full");
+    colPlayers = objParser->GetPlayerCollection();
+  });
+}
+
+void frmMain::ParseFullButton() {
+  ShowBox(QString::fromLatin1(kInaccurateNotice), MessageIcon::None);
+  cmdParseFull_->setEnabled(false);
+  const bool completed = FullParse();
+  cmdParseFull_->setEnabled(true);
+  if (completed) ShowBox(QStringLiteral("Done!"), MessageIcon::None);
+}
+
+// A parser of its own, never initialised: it shows only its not-initialised box.
+void frmMain::PlayerParse() {
+  RunPass([this] { CDBParser(this).ParseFile("Player"); });
+}
+
+void frmMain::MapParse() {
+  RunPass([this] { CDBParser(this).ParseFile("Map"); });
+}
+
+void frmMain::FilterDB() {
+  RunPass([this] {
+    objParser->Init(this, this, global_.InputFileName());
+    objParser->ParseFile("FilterDB");
+  });
+}
+
+void frmMain::About() {
+  frmAbout about(services_, this);
+  services_.runModal(about);
+}
+
+}  // namespace qel
