@@ -7,33 +7,25 @@ cd "$(dirname "$0")/.."
 size=${1:-100}
 runs=${2:-9}
 build=${BUILD:-build}
-work=$(mktemp -d "${TMPDIR:-/tmp}/qelbench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-db="$work/campaign.sds"
-"$build/tools/sdsgen/sdsgen" --out "$db" --size-mb "$size" --seed 1 >/dev/null
-mkdir -p "$work/out"
-cat "$db" >/dev/null  # warm the cache
+source bench/common.sh
 
 # Median wall time in seconds of running "$@" $runs times.
-median() {
-  local times=()
+median_time() {
   for _ in $(seq "$runs"); do
     local start end
     start=$(date +%s.%N)
     "$@" >/dev/null 2>&1
     end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+    echo "$end - $start" | bc -l
+  done | median
 }
 peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1; }
 
 bytes=$(stat -c %s "$db")
-cat_s=$(median sh -c "cat '$db' >/dev/null")
-report_s=$(median "$build/src/cli/qeldb" report "$db" --pane statistics)
-copy_s=$(median sh -c "cp --reflink=never '$db' '$work/out/copy.sds' && sync '$work/out/copy.sds'")
-filter_s=$(median "$build/src/cli/qeldb" filter "$db" --out "$work/out" --quiet)
+cat_s=$(median_time sh -c "cat '$db' >/dev/null")
+report_s=$(median_time "$build/src/cli/qeldb" report "$db" --pane statistics)
+copy_s=$(median_time sh -c "cp --reflink=never '$db' '$work/out/copy.sds' && sync '$work/out/copy.sds'")
+filter_s=$(median_time "$build/src/cli/qeldb" filter "$db" --out "$work/out" --quiet)
 report_kb=$(peak_kb "$build/src/cli/qeldb" report "$db" --pane statistics)
 filter_kb=$(peak_kb "$build/src/cli/qeldb" filter "$db" --out "$work/out" --quiet)
 

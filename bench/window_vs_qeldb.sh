@@ -8,15 +8,7 @@ cd "$(dirname "$0")/.."
 size=${1:-100}
 runs=${2:-7}
 build=${BUILD:-build}
-work=$(mktemp -d "${TMPDIR:-/tmp}/qelwin.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-db="$work/campaign.sds"
-"$build/tools/sdsgen/sdsgen" --out "$db" --size-mb "$size" --seed 1 >/dev/null
-mkdir -p "$work/out"
-cat "$db" >/dev/null
-
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+source bench/common.sh
 
 qeldb_ms=$(for _ in $(seq "$runs"); do
   start=$(date +%s%N)
