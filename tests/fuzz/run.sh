@@ -17,6 +17,13 @@ for seed in 1 2 3 4 5 6; do
     --ai 3 --ships-per-char 1-2 --orphan-ships 1 --map "$seed"x2 --news 1 --missions 1 \
     --unknown 1 --ship-bytes 50-120 >/dev/null
 done
-ASAN_OPTIONS=detect_leaks=1 build-fuzz/tests/fuzz/fuzz_passes "$corpus" \
+# The fuzzer's running commentary goes to a log; its final figures, or a finding, are shown.
+log=build-fuzz/fuzz.log
+if ! ASAN_OPTIONS=detect_leaks=1 build-fuzz/tests/fuzz/fuzz_passes "$corpus" \
   -dict=tests/fuzz/sds.dict -max_total_time="$seconds" -max_len=65536 -timeout=10 \
-  -rss_limit_mb=4096 -artifact_prefix=build-fuzz/findings/ -print_final_stats=1
+  -rss_limit_mb=4096 -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 >"$log" 2>&1; then
+  tail -n 60 "$log"
+  echo "fuzz: a finding; the input is in build-fuzz/findings/" >&2
+  exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)|cov: ' "$log" | tail -n 4
