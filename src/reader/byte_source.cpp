@@ -100,10 +100,8 @@ std::uint8_t ByteSource::Byte(std::int64_t offset) const {
   return 0;
 }
 
-std::string_view ByteSource::Text(std::int64_t offset, std::int64_t length,
-                                  std::string& scratch) const {
-  if (length <= 0) return {};
-  if (Contains(offset, length)) return {At(offset, length), static_cast<std::size_t>(length)};
+std::string_view ByteSource::TextPastEnd(std::int64_t offset, std::int64_t length,
+                                         std::string& scratch) const {
   scratch.assign(static_cast<std::size_t>(length), '\0');
   for (std::int64_t i = 0; i < length; ++i) scratch[i] = static_cast<char>(Byte(offset + i));
   return scratch;

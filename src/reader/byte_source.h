@@ -62,7 +62,11 @@ class ByteSource {
 
   // The n bytes at offset as text; bytes past the end read as zero. The view stays valid until
   // the next read, or the next call with the same scratch string.
-  std::string_view Text(std::int64_t offset, std::int64_t length, std::string& scratch) const;
+  std::string_view Text(std::int64_t offset, std::int64_t length, std::string& scratch) const {
+    if (length <= 0) return {};
+    if (Contains(offset, length)) return {At(offset, length), static_cast<std::size_t>(length)};
+    return TextPastEnd(offset, length, scratch);
+  }
   std::string TextCopy(std::int64_t offset, std::int64_t length) const;
 
   // True when the length bytes at offset equal the expected text.
@@ -81,6 +85,8 @@ class ByteSource {
 
  private:
   const char* Load(std::int64_t offset, std::int64_t length) const;
+  std::string_view TextPastEnd(std::int64_t offset, std::int64_t length,
+                               std::string& scratch) const;
   void NotePastEnd(std::int64_t offset) const;
 
   // The bytes base_ .. base_+filled_-1 of the file are at hand in window_.

@@ -85,13 +85,10 @@ void CDBParser::ShowMessage(std::string_view text, MessageIcon icon) const {
     surface->ShowMessage(text, icon);
 }
 
-void CDBParser::NotePastEnd(std::int64_t recordStart) {
-  if (pastEndWarned_) return;
-  if (dCursor > dFileLen || source_.FirstPastEnd() >= 0) {
-    pastEndWarned_ = true;
-    Warn(recordStart, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
-                          " bytes); the missing bytes read as zero");
-  }
+void CDBParser::WarnPastEnd(std::int64_t recordStart) {
+  pastEndWarned_ = true;
+  Warn(recordStart, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
+                        " bytes); the missing bytes read as zero");
 }
 
 }  // namespace qel

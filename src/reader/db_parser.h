@@ -112,7 +112,11 @@ class CDBParser {
   std::int64_t NextPlausibleFrame(std::int64_t recordStart);
 
   // Warns once per pass about a record that reaches past the end of the file.
-  void NotePastEnd(std::int64_t recordStart);
+  void NotePastEnd(std::int64_t recordStart) {
+    if (!pastEndWarned_ && (dCursor > dFileLen || source_.FirstPastEnd() >= 0))
+      WarnPastEnd(recordStart);
+  }
+  void WarnPastEnd(std::int64_t recordStart);
 
   IMainWindowSurface* messageSurface_ = nullptr;  // not owned
   ByteSource source_;

@@ -1,4 +1,5 @@
 // The full parse and its report: statistics and one block per roster entry.
+#include <charconv>
 #include <string>
 
 #include "db_parser.h"
@@ -19,18 +20,23 @@ constexpr std::size_t kBlockFixedLength =
     7 * 2 + 2 + 13 + 14 + 18 + 19 + 8 + 12 + 20 + 3 * 11 + 2 * 6;
 
 void AppendPlayerBlock(std::string& text, const CCharacter& player) {
-  auto line = [&](const char* label, std::string_view value) {
+  auto line = [&](std::string_view label, std::string_view value) {
     text += label;
     text += value;
     text += "\r\n";
   };
+  auto number = [&](std::string_view label, std::int32_t value) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line(label, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  };
   line("Player Name: ", player.PlayerName());
   line("Account Name: ", player.AccountName());
-  line("Current Prestige: ", std::to_string(player.CurPrestige()));
-  line("LifeTime Prestige: ", std::to_string(player.LifePrestige()));
-  line("Glicko: ", std::to_string(player.Glicko()));
-  line("Ship Count: ", std::to_string(player.ShipCnt()));
-  line("Number of accounts: ", std::to_string(player.NumAccounts()));
+  number("Current Prestige: ", player.CurPrestige());
+  number("LifeTime Prestige: ", player.LifePrestige());
+  number("Glicko: ", player.Glicko());
+  number("Ship Count: ", player.ShipCnt());
+  number("Number of accounts: ", player.NumAccounts());
   text += "\r\n";
 }
 }  // namespace
