@@ -215,54 +215,48 @@ void AppendRawFrame(std::string& out, std::uint32_t size, std::uint32_t tagLengt
   out.append(rest);
 }
 
-std::string HeaderBytes(const HeaderSpec& h) {
+namespace {
+// One record on its own, with the default filler.
+template <typename Append>
+std::string WithDefaultFiller(Append append) {
   std::string out;
   Filler f;
-  AppendHeader(out, h, f);
+  append(out, f);
   return out;
+}
+}  // namespace
+
+std::string HeaderBytes(const HeaderSpec& h) {
+  return WithDefaultFiller([&](std::string& out, Filler& f) { AppendHeader(out, h, f); });
 }
 
 std::string CharacterRecord(const CharacterSpec& c) {
-  std::string out;
-  Filler f;
-  AppendCharacter(out, c, f);
-  return out;
+  return WithDefaultFiller([&](std::string& out, Filler& f) { AppendCharacter(out, c, f); });
 }
 
 std::string ShipRecord(std::uint32_t ownerId, std::size_t totalSize) {
-  std::string out;
-  Filler f;
-  AppendShip(out, ownerId, totalSize, f);
-  return out;
+  return WithDefaultFiller(
+      [&](std::string& out, Filler& f) { AppendShip(out, ownerId, totalSize, f); });
 }
 
 std::string MapDescRecord(std::uint32_t a, std::uint32_t b) {
-  std::string out;
-  Filler f;
-  AppendMapDesc(out, a, b, f);
-  return out;
+  return WithDefaultFiller([&](std::string& out, Filler& f) { AppendMapDesc(out, a, b, f); });
 }
 
 std::string MapHexRecord(std::array<std::uint32_t, 6> values, std::string_view tag) {
-  std::string out;
-  Filler f;
-  AppendMapHex(out, values, tag, f);
-  return out;
+  return WithDefaultFiller([&](std::string& out, Filler& f) { AppendMapHex(out, values, tag, f); });
 }
 
 std::string FramedRecord(std::string_view tag, std::string_view payload) {
-  std::string out;
-  Filler f;
-  AppendFramed(out, tag, payload, f);
-  return out;
+  return WithDefaultFiller(
+      [&](std::string& out, Filler& f) { AppendFramed(out, tag, payload, f); });
 }
 
 std::string RawFrame(std::uint32_t size, std::uint32_t tagLength, std::string_view tagBytes,
                      std::string_view rest) {
-  std::string out;
-  Filler f;
-  AppendRawFrame(out, size, tagLength, tagBytes, rest, f);
-  return out;
+  return WithDefaultFiller([&](std::string& out, Filler& f) {
+    AppendRawFrame(out, size, tagLength, tagBytes, rest, f);
+  });
 }
 
 DatabaseBuilder& DatabaseBuilder::Header(const HeaderSpec& h) {
