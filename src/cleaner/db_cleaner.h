@@ -37,6 +37,8 @@ class CDBCleaner : public CDBParser {
   // Folder that receives "dbout.sds" and "deleted_objects.sds"; the current one by default.
   void SetOutputFolder(std::filesystem::path folder) { outputFolder_ = std::move(folder); }
   const std::filesystem::path& OutputFolder() const { return outputFolder_; }
+  // How long a pass waits for another that writes into the same folder.
+  void SetLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
 
  protected:
   // Classifies every record into six groups, prunes the ships and writes both files together.
@@ -55,6 +57,7 @@ class CDBCleaner : public CDBParser {
   std::shared_ptr<OutputFileSystem> fileSystem_;
   std::filesystem::path outputFolder_ = ".";
   bool lastCharacterUndecoded_ = false;
+  int lockWaitMs_ = CommitOptions{}.lockWaitMs;
 };
 
 }  // namespace qel

@@ -3,6 +3,7 @@
 
 #include "db_cleaner.h"
 #include "parse_failure.h"
+#include "pass_interrupted.h"
 
 namespace qel {
 
@@ -88,8 +89,15 @@ void CDBCleaner::FilterNextObject() {
 }
 
 void CDBCleaner::FilterDatabase() {
-  // Nothing is written unless both outputs can be; check the folder before the first message.
-  CheckOutputFolder(*fileSystem_, outputFolder_);
+  // Nothing is written unless both outputs can be: the folder is checked, locked and mended
+  // before the first message, and held until the outputs are in place.
+  OutputCommit commit(*fileSystem_, outputFolder_,
+                      {outputFolder_ / kDbOutName, outputFolder_ / kDeletedName}, sFileName,
+                      CommitOptions{lockWaitMs_, [this] { frmMainRef->YieldToWindow(); },
+                                    [this](const std::string& path, const std::string& reason) {
+                                      frmMainRef->Notice(path, reason);
+                                    },
+                                    [this] { CheckInputUnchanged(); }});
 
   FilterGroups groups;
   if (MessagesWanted())
@@ -100,6 +108,7 @@ void CDBCleaner::FilterDatabase() {
   boRemove = false;
 
   while (dCursor < dFileLen) {
+    StopIfInterrupted();
     const std::int64_t start = dCursor;
     FilterNextObject();
     const std::int64_t end = dCursor;
@@ -168,7 +177,7 @@ void CDBCleaner::FilterDatabase() {
   OutputFile deleted{outputFolder_ / kDeletedName, {}};
   for (const RecordImage& image : groups.RemovedCollection.Images())
     deleted.pieces.push_back(view(image));
-  WriteOutputsTogether(*fileSystem_, {dbout, deleted}, sFileName);
+  commit.Commit({dbout, deleted});
 
   ShowMessage(
       "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "

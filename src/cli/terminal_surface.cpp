@@ -1,6 +1,8 @@
 // The main-window surface on a terminal.
 #include "terminal_surface.h"
 
+#include "parse_failure.h"
+
 namespace qel::cli {
 
 namespace {
@@ -59,6 +61,14 @@ void TerminalSurface::ShowMessage(std::string_view text, MessageIcon, std::strin
 void TerminalSurface::Warning(std::string_view line) {
   EndProgress();
   messages_ << line << '\n' << std::flush;
+}
+
+}  // namespace qel::cli
+
+namespace qel::cli {
+
+void TerminalSurface::Notice(const std::string& path, const std::string& reason) {
+  Warning(ParseFailure::Compose(path, std::nullopt, "warning: " + reason));
 }
 
 }  // namespace qel::cli

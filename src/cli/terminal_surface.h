@@ -28,6 +28,7 @@ class TerminalSurface : public IMainWindowSurface {
   void YieldToWindow() override {}
   void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;
   void Warning(std::string_view line) override;
+  void Notice(const std::string& path, const std::string& reason) override;
 
   const std::string& Caption(Label label) const;
   // Clears the progress line, if one is shown.

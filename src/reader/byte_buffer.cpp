@@ -1,10 +1,10 @@
 // Memory for a whole input file.
 #include "byte_buffer.h"
 
-#include <sys/mman.h>
-
 #include <new>
 #include <utility>
+
+#include "page_memory.h"
 
 namespace qel {
 
@@ -18,13 +18,8 @@ ByteBuffer::ByteBuffer(std::size_t size) {
     data_ = new char[size == 0 ? 1 : size];
     return;
   }
-  const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-  void* block =
-      ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
-  ::madvise(block, rounded, MADV_HUGEPAGE);  // advice only: small pages work as well
-  data_ = static_cast<char*>(block);
-  mappedSize_ = rounded;
+  data_ = AllocatePages(size, mappedSize_);
+  if (!data_) throw std::bad_alloc();
 }
 
 ByteBuffer::~ByteBuffer() { Release(); }
@@ -45,7 +40,7 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
 void ByteBuffer::Release() {
   if (!data_) return;
   if (mappedSize_)
-    ::munmap(data_, mappedSize_);
+    FreePages(data_, mappedSize_);
   else
     delete[] data_;
   data_ = nullptr;

@@ -1,10 +1,7 @@
 // Bounds-checked reads from the input file, whole in memory or through a moving window.
 #include "byte_source.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <utility>
 
@@ -25,29 +22,24 @@ ByteSource::ByteSource(std::string_view bytes)
 ByteSource::ByteSource(ByteBuffer bytes, std::int64_t size)
     : window_(std::move(bytes)), capacity_(size), filled_(size), size_(size) {}
 
-ByteSource ByteSource::Streaming(int fd, std::int64_t size) {
+ByteSource ByteSource::Streaming(const InputHandle* file, std::int64_t size) {
   ByteSource source;
-  source.fd_ = fd;
+  source.file_ = file;
   source.size_ = size;
   return source;
-}
-
-ByteSource::~ByteSource() {
-  if (fd_ >= 0) ::close(fd_);
 }
 
 ByteSource::ByteSource(ByteSource&& other) noexcept { *this = std::move(other); }
 
 ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
   if (this == &other) return *this;
-  if (fd_ >= 0) ::close(fd_);
   window_ = std::move(other.window_);
   capacity_ = std::exchange(other.capacity_, 0);
   base_ = std::exchange(other.base_, 0);
   filled_ = std::exchange(other.filled_, 0);
   size_ = std::exchange(other.size_, 0);
   keepFrom_ = std::exchange(other.keepFrom_, 0);
-  fd_ = std::exchange(other.fd_, -1);
+  file_ = std::exchange(other.file_, nullptr);
   firstPastEnd_ = std::exchange(other.firstPastEnd_, -1);
   return *this;
 }
@@ -56,7 +48,7 @@ ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
 // is still wanted and reading ahead in large pieces.
 const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
   // A source held whole has every byte inside the file at hand; callers check Contains.
-  if (fd_ < 0) std::abort();
+  if (!file_) std::abort();
   const std::int64_t start = std::min(offset, std::max(keepFrom_, base_));
   const std::int64_t end = std::min(size_, offset + std::max(length, kStreamChunk));
   std::int64_t kept = 0;
@@ -74,9 +66,8 @@ const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
   base_ = start;
   filled_ = kept;
   while (base_ + filled_ < end) {
-    const ssize_t n = ::pread(fd_, window_.Data() + filled_,
-                              static_cast<std::size_t>(end - base_ - filled_), base_ + filled_);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = file_->ReadAt(window_.Data() + filled_,
+                                 static_cast<std::size_t>(end - base_ - filled_), base_ + filled_);
     if (n <= 0) {
       // The file shrank (or failed) while it was read: what is missing reads as zero.
       NotePastEnd(base_ + filled_);

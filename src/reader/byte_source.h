@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "byte_buffer.h"
+#include "input_handle.h"
 
 namespace qel {
 
@@ -20,16 +21,16 @@ class ByteSource {
   ByteSource() = default;
   explicit ByteSource(std::string_view bytes);
   ByteSource(ByteBuffer bytes, std::int64_t size);
-  // Reads the open file fd of the given size as it goes; takes ownership of fd.
-  static ByteSource Streaming(int fd, std::int64_t size);
-  ~ByteSource();
+  // Reads the open file of the given size as it goes; the file must outlive the source.
+  static ByteSource Streaming(const InputHandle* file, std::int64_t size);
+  ~ByteSource() = default;
   ByteSource(ByteSource&& other) noexcept;
   ByteSource& operator=(ByteSource&& other) noexcept;
   ByteSource(const ByteSource&) = delete;
   ByteSource& operator=(const ByteSource&) = delete;
 
   std::int64_t Size() const { return size_; }
-  bool Whole() const { return fd_ < 0; }
+  bool Whole() const { return file_ == nullptr; }
   // The whole file; only for a source held whole.
   const char* Data() const { return window_.Data(); }
 
@@ -96,7 +97,7 @@ class ByteSource {
   mutable std::int64_t filled_ = 0;
   std::int64_t size_ = 0;
   std::int64_t keepFrom_ = 0;
-  int fd_ = -1;
+  const InputHandle* file_ = nullptr;  // not owned
   mutable std::int64_t firstPastEnd_ = -1;
 };
 

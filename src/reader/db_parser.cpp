@@ -29,6 +29,7 @@ void CDBParser::ParseBytes(std::string_view ParseType, std::string_view bytes) {
     ShowMessage("Error: Parse engire not intialized", MessageIcon::Error);
     return;
   }
+  input_.reset();
   UseInput(ByteSource(bytes));
   RunPass(ParseType);
 }
@@ -46,7 +47,14 @@ void CDBParser::RunPass(std::string_view ParseType) {
 }
 
 void CDBParser::OpenInputFile(bool walk) {
-  UseInput(walk ? OpenStreamingInput(sFileName) : LoadInputFile(sFileName));
+  CloseInputFile();
+  input_ = std::make_unique<InputFile>(sFileName);
+  if (walk) {
+    UseInput(input_->Streaming());
+  } else {
+    UseInput(input_->LoadWhole());
+    input_->CheckUnchanged();
+  }
 }
 
 void CDBParser::UseInput(ByteSource input) {
@@ -55,7 +63,10 @@ void CDBParser::UseInput(ByteSource input) {
   pastEndWarned_ = false;
 }
 
-void CDBParser::CloseInputFile() { source_ = ByteSource(); }
+void CDBParser::CloseInputFile() {
+  source_ = ByteSource();
+  input_.reset();
+}
 
 // Any width, and numbers that reach past either end of the file.
 std::int32_t CDBParser::ReadNumberSlow(std::int64_t endPos, int n) const {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "byte_source.h"
+#include "input_file.h"
 #include "main_window_surface.h"
 #include "player_collection.h"
 
@@ -67,6 +68,11 @@ class CDBParser {
   // Throws ParseFailure when it cannot.
   void OpenInputFile(bool walk = false);
   void CloseInputFile();
+  // Fails the pass when the input file no longer is the file as it was opened; nothing to check
+  // for bytes given in memory.
+  void CheckInputUnchanged() const {
+    if (input_) input_->CheckUnchanged();
+  }
   // Runs the pass named by ParseType over the open input and closes it.
   void RunPass(std::string_view ParseType);
   void UseInput(ByteSource input);
@@ -119,6 +125,7 @@ class CDBParser {
   void WarnPastEnd(std::int64_t recordStart);
 
   IMainWindowSurface* messageSurface_ = nullptr;  // not owned
+  std::unique_ptr<InputFile> input_;              // the file source_ reads, while one is open
   ByteSource source_;
   bool pastEndWarned_ = false;
 

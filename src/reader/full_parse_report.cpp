@@ -3,6 +3,7 @@
 #include <string>
 
 #include "db_parser.h"
+#include "pass_interrupted.h"
 
 namespace qel {
 
@@ -49,7 +50,12 @@ void CDBParser::ParseFull() {
   dShipObjects = 0;
   dErrorObjects = 0;
   ParseCampaignHeader();
-  while (dCursor < dFileLen) ParseNextObject();
+  while (dCursor < dFileLen) {
+    StopIfInterrupted();
+    ParseNextObject();
+  }
+  // The walk was the last read: a file saved over meanwhile gives a report of neither version.
+  CheckInputUnchanged();
 
   if (!frmMainRef) return;
   frmMainRef->SetPaneText(Pane::txtStatistics,

@@ -1,80 +1,55 @@
-// Loading the input database file whole into memory, read-only.
+// The input database file, read-only.
 #include "input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <memory>
-#include <utility>
 
 #include "parse_failure.h"
+#include "pass_interrupted.h"
 
 namespace qel {
 
 namespace {
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
-
 [[noreturn]] void FailOpen(const std::string& path, const std::string& what, int error) {
   throw ParseFailure(path, std::nullopt, what + ": " + std::strerror(error));
 }
-
-// Opens the file read-only and checks that it is a regular file; returns its descriptor and size.
-std::int64_t OpenRegularFile(const std::string& path, FileDescriptor& fd) {
-  if (path.empty()) throw ParseFailure("(no file name)", std::nullopt, "no input file was chosen");
-  fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) FailOpen(path, "cannot open the file", errno);
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) FailOpen(path, "cannot take the file's length", errno);
-  if (S_ISDIR(info.st_mode))
-    throw ParseFailure(path, std::nullopt, "is a folder, not a database file");
-  if (!S_ISREG(info.st_mode)) throw ParseFailure(path, std::nullopt, "is not a regular file");
-  return static_cast<std::int64_t>(info.st_size);
-}
+constexpr std::int64_t kReadPiece = std::int64_t{8} << 20;
 }  // namespace
 
-ByteSource OpenStreamingInput(const std::string& path) {
-  FileDescriptor fd(-1);
-  const std::int64_t size = OpenRegularFile(path, fd);
-  return ByteSource::Streaming(fd.Release(), size);
+InputFile::InputFile(std::string path) : path_(std::move(path)) {
+  if (path_.empty()) throw ParseFailure("(no file name)", std::nullopt, "no input file was chosen");
+  if (const int error = handle_.Open(path_, opened_))
+    FailOpen(path_, "cannot open the file", error);
+  if (opened_.kind == FileKind::kFolder)
+    throw ParseFailure(path_, std::nullopt, "is a folder, not a database file");
+  if (opened_.kind != FileKind::kRegular)
+    throw ParseFailure(path_, std::nullopt, "is not a regular file");
 }
 
-ByteSource LoadInputFile(const std::string& path) {
-  FileDescriptor fd(-1);
-  const std::int64_t expected = OpenRegularFile(path, fd);
+ByteSource InputFile::LoadWhole() const {
+  const std::int64_t expected = opened_.size;
   ByteBuffer bytes(static_cast<std::size_t>(expected));
   std::int64_t got = 0;
-  // The file may shrink while it is read; take what is there.
   while (got < expected) {
-    const ssize_t n =
-        ::read(fd.Get(), bytes.Data() + got, static_cast<std::size_t>(expected - got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      FailOpen(path, "cannot read the file", errno);
-    }
+    StopIfInterrupted();
+    const std::int64_t piece = std::min(expected - got, kReadPiece);
+    const long n = handle_.ReadAt(bytes.Data() + got, static_cast<std::size_t>(piece), got);
+    if (n < 0) FailOpen(path_, "cannot read the file", static_cast<int>(-n));
     if (n == 0) break;
     got += n;
   }
   return ByteSource(std::move(bytes), got);
+}
+
+void InputFile::CheckUnchanged() const {
+  FileStatus now;
+  FileStatus named;
+  const bool same = handle_.Status(now) == 0 && now.Unchanged(opened_) &&
+                    StatusOfPath(path_, named) == 0 && named.Unchanged(opened_);
+  if (!same)
+    throw ParseFailure(path_, std::nullopt,
+                       "changed while it was being read (the server may have saved it); run the "
+                       "pass again");
 }
 
 }  // namespace qel

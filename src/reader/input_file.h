@@ -1,18 +1,38 @@
-// Loading the input database file whole into memory, read-only.
+// The input database file: opened read-only, read whole or as a pass goes, and checked for
+// having held still while it was read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "byte_source.h"
+#include "file_status.h"
+#include "input_handle.h"
 
 namespace qel {
 
-// Opens the file read-only, checks that it is a regular file and reads it whole. The file is
-// not mapped: the server may truncate its autosave while the tool runs. Throws ParseFailure
-// naming the file and the reason when it cannot.
-ByteSource LoadInputFile(const std::string& path);
+class InputFile {
+ public:
+  // Opens the file read-only without waiting and checks that it is a regular file. The file is
+  // never mapped: the server may truncate its autosave while the tool runs. Throws
+  // ParseFailure naming the file and the reason when it cannot.
+  explicit InputFile(std::string path);
 
-// The same checks, then the file is read as the pass goes, through a window of its own.
-ByteSource OpenStreamingInput(const std::string& path);
+  std::int64_t Size() const { return opened_.size; }
+  // Reads the file whole into memory, as long as it was when it was opened (a file that shrank
+  // gives what is there; CheckUnchanged then tells).
+  ByteSource LoadWhole() const;
+  // A source that reads the file as the pass goes; it must not outlive this.
+  ByteSource Streaming() const { return ByteSource::Streaming(&handle_, opened_.size); }
+
+  // Throws ParseFailure when the open file, or the file its name now leads to, is not the file
+  // as it was opened (other identity, size or modification time).
+  void CheckUnchanged() const;
+
+ private:
+  std::string path_;
+  InputHandle handle_;
+  FileStatus opened_;
+};
 
 }  // namespace qel

@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "parse_failure.h"
+
 namespace qel {
 
 enum class Pane { txtCampaignInfo, txtMapInfo, txtPlayerInfo, txtStatistics, txtPoliticalMatrix };
 enum class Label { lblFilePos, lblObjectCount, lblCharcnt, lblShipCnt, lblShiptCnt };
-enum class MessageIcon { None, Error };
+enum class MessageIcon { None, Error, Information };
 
 // The passes write their reports through this surface and nothing else. The window implements
 // it with widgets, qeldb on the terminal, the tests by recording every call.
@@ -36,6 +38,13 @@ class IMainWindowSurface {
 
   // Something odd in the file that did not stop the pass. The window shows none.
   virtual void Warning(std::string_view /*line*/) {}
+
+  // Something the pass found and mended beside its outputs (an interrupted commit finished or
+  // undone, temporaries removed), about path. The window shows an information box; qeldb a
+  // warning line.
+  virtual void Notice(const std::string& path, const std::string& reason) {
+    ShowMessage(ParseFailure::Compose(path, std::nullopt, reason), MessageIcon::Information);
+  }
 };
 
 }  // namespace qel

@@ -1,66 +1,18 @@
-// Writing output files whole or not at all.
+// Writing output sets whole or not at all.
 #include "output_files.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
+#include "commit_journal.h"
+#include "interrupts.h"
+#include "output_names.h"
 #include "parse_failure.h"
+#include "pass_interrupted.h"
+#include "stale_temporaries.h"
 
 namespace qel {
-
-int OutputFileSystem::CreateTemp(std::string& pathTemplate, int& fd) {
-  fd = ::mkostemp(pathTemplate.data(), O_CLOEXEC);
-  return fd < 0 ? errno : 0;
-}
-long OutputFileSystem::Write(int fd, const char* data, std::size_t size) {
-  const ssize_t n = ::write(fd, data, size);
-  return n < 0 ? -errno : static_cast<long>(n);
-}
-int OutputFileSystem::ChangeMode(int fd, mode_t mode) { return ::fchmod(fd, mode) ? errno : 0; }
-int OutputFileSystem::Sync(int fd) { return ::fsync(fd) ? errno : 0; }
-int OutputFileSystem::Close(int fd) { return ::close(fd) ? errno : 0; }
-int OutputFileSystem::Rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) ? errno : 0;
-}
-int OutputFileSystem::Link(const std::string& from, const std::string& to) {
-  return ::link(from.c_str(), to.c_str()) ? errno : 0;
-}
-int OutputFileSystem::Remove(const std::string& path) { return ::unlink(path.c_str()) ? errno : 0; }
-int OutputFileSystem::Status(const std::string& path, struct stat& info) {
-  return ::stat(path.c_str(), &info) ? errno : 0;
-}
-int OutputFileSystem::LinkStatus(const std::string& path, struct stat& info) {
-  return ::lstat(path.c_str(), &info) ? errno : 0;
-}
-int OutputFileSystem::ReadLink(const std::string& path, std::string& target) {
-  std::string buffer(4096, '\0');
-  const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
-  if (n < 0) return errno;
-  buffer.resize(static_cast<std::size_t>(n));
-  target = std::move(buffer);
-  return 0;
-}
-int OutputFileSystem::CanWrite(const std::string& folder) {
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
-  // The permission bits do not bind every user (root) nor every file system: try it.
-  std::string probe = folder + "/.qeldb-probe-XXXXXX";
-  const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return 0;
-}
-int OutputFileSystem::SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int result = ::fsync(fd) ? errno : 0;
-  ::close(fd);
-  return result;
-}
 
 namespace {
 
@@ -68,188 +20,205 @@ namespace {
   throw ParseFailure(file.string(), std::nullopt, what + ": " + std::strerror(error));
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+std::string Absolute(const std::filesystem::path& path) {
+  return std::filesystem::absolute(path).lexically_normal().string();
 }
 
-// Where a target name finally leads: a symbolic link is followed, so that the file it points
-// to is replaced and the link stays.
-std::filesystem::path ResolveLinks(OutputFileSystem& fs, std::filesystem::path path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat info {};
-    if (fs.LinkStatus(path.string(), info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::string target;
-    if (const int error = fs.ReadLink(path.string(), target))
-      FailOn(path, "cannot read the link", error);
-    const std::filesystem::path next(target);
-    path = next.is_absolute() ? next : FolderOf(path) / next;
+// "dbout.sds and deleted_objects.sds"
+std::string NamesOf(const std::vector<std::string>& paths) {
+  std::string names;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (i) names += i + 1 == paths.size() ? " and " : ", ";
+    names += ShownName(std::filesystem::path(paths[i]).filename().string());
   }
-  FailOn(path, "cannot follow the link", ELOOP);
+  return names;
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// A file being written beside its target; what is left of it is removed unless committed.
-struct PendingFile {
-  std::filesystem::path shownName;  // as the user named it
-  std::filesystem::path target;     // after links
-  mode_t mode = 0;
-  bool targetExisted = false;
-  std::string temp;    // the new content, until renamed over the target
-  std::string backup;  // a second name of the old target, until every rename succeeded
-};
-
-class PendingSet {
+// The temporaries of one commit, removed unless they were swapped in, or unless a journal names
+// them and could not be played back (the next pass then needs them).
+class Temporaries {
  public:
-  explicit PendingSet(OutputFileSystem& fs) : fs_(fs) {}
-  ~PendingSet() {
-    for (const auto& p : files_) {
-      if (!p.temp.empty()) fs_.Remove(p.temp);
-      if (!p.backup.empty()) fs_.Remove(p.backup);
-    }
+  explicit Temporaries(OutputFileSystem& fs) : fs_(fs) {}
+  ~Temporaries() {
+    if (keep_) return;
+    for (const std::string& path : paths_)
+      if (!path.empty()) fs_.Remove(path);
   }
-  PendingSet(const PendingSet&) = delete;
-  PendingSet& operator=(const PendingSet&) = delete;
-  std::vector<PendingFile>& Files() { return files_; }
+  Temporaries(const Temporaries&) = delete;
+  Temporaries& operator=(const Temporaries&) = delete;
+  std::string& Add() { return paths_.emplace_back(); }
+  void Keep() { keep_ = true; }
+  void Forget() { paths_.clear(); }
 
  private:
   OutputFileSystem& fs_;
-  std::vector<PendingFile> files_;
+  std::vector<std::string> paths_;
+  bool keep_ = false;
 };
 
-void WriteChunk(OutputFileSystem& fs, int fd, std::string_view chunk, const PendingFile& pending) {
+void WriteChunk(OutputFileSystem& fs, int handle, std::string_view chunk,
+                const OutputTarget& target) {
   std::size_t done = 0;
   while (done < chunk.size()) {
-    const long n = fs.Write(fd, chunk.data() + done, chunk.size() - done);
+    const long n = fs.Write(handle, chunk.data() + done, chunk.size() - done);
     if (n == -EINTR) continue;
-    if (n < 0) FailOn(pending.shownName, "cannot write the file", static_cast<int>(-n));
-    if (n == 0) FailOn(pending.shownName, "cannot write the file", ENOSPC);
+    if (n < 0) FailOn(target.shownName, "cannot write the file", static_cast<int>(-n));
+    if (n == 0) FailOn(target.shownName, "cannot write the file", ENOSPC);
     done += static_cast<std::size_t>(n);
   }
+  StopIfInterrupted();
 }
 
 // Records are small and many: gather them into large writes.
-void WriteAll(OutputFileSystem& fs, int fd, const OutputFile& file, const PendingFile& pending) {
+void WriteAll(OutputFileSystem& fs, int handle, const OutputFile& file,
+              const OutputTarget& target) {
   constexpr std::size_t kChunk = std::size_t{1} << 20;
   std::string staging;
   staging.reserve(kChunk);
   for (const std::string_view piece : file.pieces) {
     if (staging.size() + piece.size() > kChunk) {
-      WriteChunk(fs, fd, staging, pending);
+      WriteChunk(fs, handle, staging, target);
       staging.clear();
     }
     if (piece.size() >= kChunk)
-      WriteChunk(fs, fd, piece, pending);
+      WriteChunk(fs, handle, piece, target);
     else
       staging.append(piece);
   }
-  WriteChunk(fs, fd, staging, pending);
+  WriteChunk(fs, handle, staging, target);
 }
 
-// Writes, flushes and closes the temporary file of one output.
-void WriteTemp(OutputFileSystem& fs, const OutputFile& file, PendingFile& p) {
-  std::string name =
-      (FolderOf(p.target) / ("." + p.target.filename().string() + ".XXXXXX")).string();
-  int fd = -1;
-  if (const int error = fs.CreateTemp(name, fd))
-    FailOn(p.shownName, "cannot create the file", error);
-  p.temp = name;
-  int error = 0;
+// Writes, flushes and closes the temporary file of one output beside its target; returns its
+// identity.
+FileStatus WriteTemp(OutputFileSystem& fs, const OutputFile& file, const OutputTarget& target,
+                     std::string& temp) {
+  std::string name = Absolute(FolderOf(target.target)) + "/" + OwnFilePrefix(fs.CurrentProcess()) +
+                     target.target.filename().string() + ".XXXXXX";
+  int handle = -1;
+  if (const int error = fs.CreateTemp(name, handle))
+    FailOn(target.shownName, "cannot create the file", error);
+  temp = name;
   try {
-    WriteAll(fs, fd, file, p);
+    WriteAll(fs, handle, file, target);
   } catch (...) {
-    fs.Close(fd);
+    fs.Close(handle);
     throw;
   }
-  error = fs.ChangeMode(fd, p.mode);
-  if (!error) error = fs.Sync(fd);
-  const int closeError = fs.Close(fd);
+  // The server may run as the old file's owner; only root can give a file away, so this does
+  // not matter to anyone else. The owner first: a change of owner clears set-id bits.
+  if (target.existed) fs.ChangeOwner(handle, target.owner, target.group);
+  int error = fs.ChangeMode(handle, target.mode);
+  if (!error) error = fs.Sync(handle);
+  const int closeError = fs.Close(handle);
   if (!error) error = closeError;
-  if (error) FailOn(p.shownName, "cannot write the file", error);
+  if (error) FailOn(target.shownName, "cannot write the file", error);
+  FileStatus written;
+  if (const int statusError = fs.Status(temp, written))
+    FailOn(target.shownName, "cannot write the file", statusError);
+  return written;
 }
 
 }  // namespace
 
-void CheckOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder) {
-  struct stat info {};
-  if (const int error = fs.Status(folder.string(), info))
-    FailOn(folder, "the output folder cannot be used", error);
-  if (!S_ISDIR(info.st_mode)) FailOn(folder, "the output folder cannot be used", ENOTDIR);
-  if (const int error = fs.CanWrite(folder.string()))
-    FailOn(folder, "the output folder cannot be written", error);
+OutputCommit::OutputCommit(OutputFileSystem& fs, std::filesystem::path folder,
+                           std::vector<std::filesystem::path> names, std::string inputPath,
+                           CommitOptions options)
+    : fs_(fs),
+      folder_(std::move(folder)),
+      names_(std::move(names)),
+      inputPath_(std::move(inputPath)),
+      options_(std::move(options)) {
+  CheckOutputFolder(fs_, folder_);
+  lock_ = std::make_unique<FolderLock>(fs_, folder_, inputPath_, options_.lockWaitMs,
+                                       options_.whileWaiting);
+  Repair();
+  PlanTargets(fs_, names_, inputPath_);
+}
+
+OutputCommit::~OutputCommit() = default;
+
+void OutputCommit::Repair() {
+  auto notice = [&](const std::string& reason) {
+    if (options_.notice) options_.notice(Absolute(folder_), reason);
+  };
+  std::vector<std::string> journalTargets;
+  const Recovery recovery = RecoverInterruptedCommit(fs_, folder_, journalTargets);
+  if (recovery == Recovery::kCompleted)
+    notice(
+        "an earlier pass was stopped while it replaced its outputs; its commit was completed: "
+        "the new " +
+        NamesOf(journalTargets) + " are in place");
+  if (recovery == Recovery::kRolledBack)
+    notice(
+        "an earlier pass was stopped while it replaced its outputs; its commit was undone: "
+        "the old " +
+        NamesOf(journalTargets) + " are back in place");
+
+  std::vector<std::string> folders = {Absolute(folder_)};
+  for (const auto& name : names_) {
+    try {
+      folders.push_back(Absolute(FolderOf(ResolveLinks(fs_, name))));
+    } catch (const ParseFailure&) {
+      // the check after this names the fault
+    }
+  }
+  const FreedSpace freed = RemoveStaleTemporaries(fs_, folders);
+  if (freed.files > 0)
+    notice("removed " + std::to_string(freed.files) + " temporary file" +
+           (freed.files == 1 ? "" : "s") + " left by an interrupted pass (" +
+           std::to_string(freed.bytes) + " bytes freed)");
+}
+
+void OutputCommit::Commit(const std::vector<OutputFile>& files) {
+  // Checked again: a target may have been made or replaced while the pass ran.
+  const std::vector<OutputTarget> targets = PlanTargets(fs_, names_, inputPath_);
+  // A reader that closes standard output must not end the process between two renames.
+  const BrokenPipeHold pipeHeld;
+  Temporaries temps(fs_);
+  std::vector<JournalEntry> entries;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string& temp = temps.Add();
+    const FileStatus written = WriteTemp(fs_, files[i], targets[i], temp);
+    entries.push_back({Absolute(targets[i].target), temp, temp + ".old", targets[i].existed,
+                       written.device, written.inode});
+  }
+  if (options_.beforeSwap) options_.beforeSwap();
+  // The last point at which an interrupt stops the pass: from the journal on, one noted during
+  // the swap waits until the new set is in place, and the pass completes.
+  StopIfInterrupted();
+  WriteJournal(fs_, folder_, entries);
+
+  auto undo = [&](const std::filesystem::path& shown, const std::string& what, int error) {
+    if (RollBack(fs_, entries)) {
+      fs_.Remove(JournalPath(folder_).string());
+      fs_.SyncFolder(folder_.string());
+      temps.Forget();
+    } else {
+      temps.Keep();  // the next pass plays the journal back
+    }
+    FailOn(shown, what, error);
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].existed)
+      if (const int error = fs_.Rename(entries[i].target, entries[i].aside))
+        undo(targets[i].shownName, "cannot move the old file aside", error);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (const int error = fs_.Rename(entries[i].temp, entries[i].target))
+      undo(targets[i].shownName, "cannot put the file in place", error);
+  temps.Forget();
+  for (const JournalEntry& e : entries) fs_.SyncFolder(FolderOf(e.target).string());
+  for (const JournalEntry& e : entries)
+    if (e.existed) fs_.Remove(e.aside);
+  fs_.Remove(JournalPath(folder_).string());
+  fs_.SyncFolder(folder_.string());
 }
 
 void WriteOutputsTogether(OutputFileSystem& fs, const std::vector<OutputFile>& files,
-                          const std::string& inputPath) {
-  struct stat input {};
-  const bool inputKnown = fs.Status(inputPath, input) == 0;
-
-  PendingSet pending(fs);
-  for (const OutputFile& file : files) {
-    PendingFile p;
-    p.shownName = file.target;
-    p.target = ResolveLinks(fs, file.target);
-    CheckOutputFolder(fs, FolderOf(p.target));
-    struct stat existing {};
-    p.mode = NewFileMode();
-    if (fs.Status(p.target.string(), existing) == 0) {
-      if (inputKnown && existing.st_dev == input.st_dev && existing.st_ino == input.st_ino)
-        throw ParseFailure(file.target.string(), std::nullopt,
-                           "is the input file itself; it is never written over");
-      if (S_ISDIR(existing.st_mode)) FailOn(file.target, "cannot replace the file", EISDIR);
-      p.targetExisted = true;
-      p.mode = existing.st_mode & 07777;
-    }
-    // Two names that lead to one file would leave only the second output in it.
-    for (const PendingFile& earlier : pending.Files()) {
-      struct stat other {};
-      const bool sameName = std::filesystem::absolute(earlier.target).lexically_normal() ==
-                            std::filesystem::absolute(p.target).lexically_normal();
-      const bool sameFile = p.targetExisted && fs.Status(earlier.target.string(), other) == 0 &&
-                            other.st_dev == existing.st_dev && other.st_ino == existing.st_ino;
-      if (sameName || sameFile)
-        throw ParseFailure(file.target.string(), std::nullopt,
-                           "is the same file as " + earlier.shownName.string() +
-                               "; the two outputs must be two files");
-    }
-    pending.Files().push_back(p);
-  }
-
-  for (std::size_t i = 0; i < files.size(); ++i) WriteTemp(fs, files[i], pending.Files()[i]);
-
-  // Keep each old file under a second name until every new one is in place.
-  for (PendingFile& p : pending.Files()) {
-    if (!p.targetExisted) continue;
-    const std::string backup = p.temp + ".old";
-    if (const int error = fs.Link(p.target.string(), backup))
-      FailOn(p.shownName, "cannot keep the old file until the new one is in place", error);
-    p.backup = backup;
-  }
-  auto& all = pending.Files();
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if (const int error = fs.Rename(all[i].temp, all[i].target.string())) {
-      for (std::size_t j = 0; j < i; ++j) {  // put back what was already replaced
-        if (all[j].targetExisted) {
-          // Whether or not the old file could be put back, its second name must stay.
-          fs.Rename(all[j].backup, all[j].target.string());
-          all[j].backup.clear();
-        } else {
-          fs.Remove(all[j].target.string());
-        }
-      }
-      FailOn(all[i].shownName, "cannot put the file in place", error);
-    }
-    all[i].temp.clear();
-  }
-  for (PendingFile& p : all) {
-    if (!p.backup.empty()) fs.Remove(p.backup);
-    p.backup.clear();
-    fs.SyncFolder(FolderOf(p.target).string());
-  }
+                          const std::string& inputPath, CommitOptions options) {
+  std::vector<std::filesystem::path> names;
+  for (const OutputFile& file : files) names.push_back(file.target);
+  OutputCommit commit(fs, FolderOf(files.front().target), names, inputPath, std::move(options));
+  commit.Commit(files);
 }
 
 }  // namespace qel

@@ -1,38 +1,19 @@
-// Writing output files whole or not at all, and the two outputs of a clean together.
+// Writing a set of output files whole or not at all, replaced together under the output
+// folder's lock, with a journal that lets a later pass finish or undo a commit cut short.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace qel {
+#include "folder_lock.h"
+#include "output_file_system.h"
+#include "output_targets.h"
 
-// The file operations the outputs are written with. Each returns 0 (or a byte count) on
-// success and an errno value, negated for Write, on failure. Tests put faults in them.
-class OutputFileSystem {
- public:
-  virtual ~OutputFileSystem() = default;
-  // Creates a unique file from a mkstemp template, storing its descriptor.
-  virtual int CreateTemp(std::string& pathTemplate, int& fd);
-  virtual long Write(int fd, const char* data, std::size_t size);
-  virtual int ChangeMode(int fd, mode_t mode);
-  virtual int Sync(int fd);
-  virtual int Close(int fd);
-  virtual int Rename(const std::string& from, const std::string& to);
-  virtual int Link(const std::string& from, const std::string& to);
-  virtual int Remove(const std::string& path);
-  // Follows symbolic links.
-  virtual int Status(const std::string& path, struct stat& info);
-  virtual int LinkStatus(const std::string& path, struct stat& info);
-  virtual int ReadLink(const std::string& path, std::string& target);
-  // Whether a file can be created in the folder (tried, not only read off the permissions).
-  virtual int CanWrite(const std::string& folder);
-  virtual int SyncFolder(const std::string& folder);
-};
+namespace qel {
 
 // One output file: its name and the pieces written back to back.
 struct OutputFile {
@@ -40,15 +21,50 @@ struct OutputFile {
   std::vector<std::string_view> pieces;
 };
 
-// Checks that folder exists, is a folder and can be written; throws ParseFailure naming it.
-void CheckOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder);
+struct CommitOptions {
+  // How long a pass waits for another that is writing into the same folder.
+  int lockWaitMs = 5000;
+  // Called now and then while it waits (the window keeps painting).
+  std::function<void()> whileWaiting;
+  // Told what was found and mended in the folder (PATH, REASON): an interrupted commit finished
+  // or undone, temporaries of killed passes removed.
+  std::function<void(const std::string&, const std::string&)> notice;
+  // The last check before anything is replaced; it throws to stop the commit.
+  std::function<void()> beforeSwap;
+};
 
-// Writes every file to a temporary file beside its target, flushed to disk, then renames them
-// over their targets together: a failure leaves all the old files or all the new ones, and
-// throws ParseFailure naming the file and the reason. A target that is a symbolic link keeps
-// its link; a replaced file keeps its mode, a new one gets 0666 less the umask. A target that
-// is the input file itself (same device and inode) is refused before anything is written.
+// An output set from the folder check to the end of its commit. Creating it locks the folder,
+// finishes or undoes a commit that was interrupted there, removes temporaries left by killed
+// passes and checks every target (PlanTargets). Commit then writes each file to a temporary file
+// beside its target, flushed to disk, and swaps them all in: a failure, an interrupt or a crash
+// at any point leaves the whole old set or the whole new set. A target that is a symbolic link
+// keeps its link; a replaced file keeps its mode (and, for root, its owner and group), a new one
+// gets 0666 less the umask. Throws ParseFailure naming the file and the reason.
+class OutputCommit {
+ public:
+  OutputCommit(OutputFileSystem& fs, std::filesystem::path folder,
+               std::vector<std::filesystem::path> names, std::string inputPath,
+               CommitOptions options = {});
+  ~OutputCommit();
+  OutputCommit(const OutputCommit&) = delete;
+  OutputCommit& operator=(const OutputCommit&) = delete;
+
+  // files in the order of the names given at the start.
+  void Commit(const std::vector<OutputFile>& files);
+
+ private:
+  void Repair();
+
+  OutputFileSystem& fs_;
+  std::filesystem::path folder_;
+  std::vector<std::filesystem::path> names_;
+  std::string inputPath_;
+  CommitOptions options_;
+  std::unique_ptr<FolderLock> lock_;
+};
+
+// Locks, checks and commits in one go.
 void WriteOutputsTogether(OutputFileSystem& fs, const std::vector<OutputFile>& files,
-                          const std::string& inputPath);
+                          const std::string& inputPath, CommitOptions options = {});
 
 }  // namespace qel

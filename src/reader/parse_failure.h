@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "shown_name.h"
+
 namespace qel {
 
 // A failure no routine of the pass can handle. It leaves ParseFile and is reported once, at the
@@ -19,10 +21,11 @@ class ParseFailure : public std::runtime_error {
   std::optional<std::int64_t> Offset() const { return offset_; }
   const std::string& Reason() const { return reason_; }
 
-  // "FILE: byte N: REASON", or "FILE: REASON" where no offset applies.
+  // "FILE: byte N: REASON", or "FILE: REASON" where no offset applies; FILE as ShownName gives
+  // it.
   static std::string Compose(const std::string& fileName, std::optional<std::int64_t> offset,
                              const std::string& reason) {
-    std::string text = fileName + ": ";
+    std::string text = ShownName(fileName) + ": ";
     if (offset) text += "byte " + std::to_string(*offset) + ": ";
     return text + reason;
   }

@@ -41,13 +41,36 @@ std::string PlayerExportText(const PlayerCollection& roster) {
   return text;
 }
 
-void WritePlayerExport(OutputFileSystem& fs, const std::shared_ptr<PlayerCollection>& roster,
-                       const std::filesystem::path& path, const std::string& inputPath) {
+namespace {
+void RequireRoster(const std::shared_ptr<PlayerCollection>& roster,
+                   const std::filesystem::path& path) {
   if (!roster)
     throw ParseFailure(path.string(), std::nullopt,
                        "No players to export: run a full parse first.");
+}
+}  // namespace
+
+std::unique_ptr<OutputCommit> PreparePlayerExport(OutputFileSystem& fs,
+                                                  const std::filesystem::path& path,
+                                                  const std::string& inputPath,
+                                                  CommitOptions options) {
+  return std::make_unique<OutputCommit>(fs, FolderOf(path), std::vector{path}, inputPath,
+                                        std::move(options));
+}
+
+void WritePlayerExport(OutputCommit& commit, const std::shared_ptr<PlayerCollection>& roster,
+                       const std::filesystem::path& path) {
+  RequireRoster(roster, path);
   const std::string text = PlayerExportText(*roster);
-  WriteOutputsTogether(fs, {OutputFile{path, {text}}}, inputPath);
+  commit.Commit({OutputFile{path, {text}}});
+}
+
+void WritePlayerExport(OutputFileSystem& fs, const std::shared_ptr<PlayerCollection>& roster,
+                       const std::filesystem::path& path, const std::string& inputPath,
+                       CommitOptions options) {
+  RequireRoster(roster, path);
+  const auto commit = PreparePlayerExport(fs, path, inputPath, std::move(options));
+  WritePlayerExport(*commit, roster, path);
 }
 
 }  // namespace qel

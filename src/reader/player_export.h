@@ -14,9 +14,21 @@ namespace qel {
 // separated by one tab, every line ended by CR LF, texts as the database holds them.
 std::string PlayerExportText(const PlayerCollection& roster);
 
-// Writes the export whole or not at all. No roster (no full parse yet) and a path that is the
-// input database itself are refused before anything is written. Throws ParseFailure.
+// Locks and checks the export's folder and path before the parse, so that a path that cannot be
+// written is refused at once. Throws ParseFailure.
+std::unique_ptr<OutputCommit> PreparePlayerExport(OutputFileSystem& fs,
+                                                  const std::filesystem::path& path,
+                                                  const std::string& inputPath,
+                                                  CommitOptions options = {});
+
+// Writes the export whole or not at all through a prepared commit. No roster (no full parse yet)
+// is refused before anything is written. Throws ParseFailure.
+void WritePlayerExport(OutputCommit& commit, const std::shared_ptr<PlayerCollection>& roster,
+                       const std::filesystem::path& path);
+
+// Both at once; a path that is the input database itself is refused.
 void WritePlayerExport(OutputFileSystem& fs, const std::shared_ptr<PlayerCollection>& roster,
-                       const std::filesystem::path& path, const std::string& inputPath);
+                       const std::filesystem::path& path, const std::string& inputPath,
+                       CommitOptions options = {});
 
 }  // namespace qel

@@ -7,8 +7,10 @@ namespace qel {
 
 void QtMessageBoxes::Show(QWidget* parent, const QString& text, const QString& title,
                           MessageIcon icon) {
-  QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, title,
-                  text, QMessageBox::Ok, parent);
+  const QMessageBox::Icon shown = icon == MessageIcon::Error         ? QMessageBox::Critical
+                                  : icon == MessageIcon::Information ? QMessageBox::Information
+                                                                     : QMessageBox::NoIcon;
+  QMessageBox box(shown, title, text, QMessageBox::Ok, parent);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }

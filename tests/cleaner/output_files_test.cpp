@@ -27,7 +27,7 @@ const std::string kKept = kHeader + sds::CharacterRecord({.id = 1}) + sds::ShipR
 const std::string kDropped = sds::FramedRecord(sds::kNewsTag, "headline");
 const std::string kInput = kKept + kDropped;
 
-enum class Op { kNone, kCreate, kSync, kLink, kRename, kCanWrite };
+enum class Op { kNone, kCreate, kSync, kRenameAside, kRename, kCanWrite };
 
 // One fault in the file operations of a clean.
 struct Fault {
@@ -44,9 +44,10 @@ class FaultyFileSystem : public OutputFileSystem {
   explicit FaultyFileSystem(Fault fault) : fault_(std::move(fault)) {}
 
   int CreateTemp(std::string& pathTemplate, int& fd) override {
-    // ".NAME.XXXXXX" beside the target
+    // ".qeldb-PID-NAME.XXXXXX" beside the target
     std::string output = fs::path(pathTemplate).filename().string();
-    output = output.substr(1, output.size() - 8);
+    output = output.substr(output.find('-', 7) + 1);
+    output = output.substr(0, output.size() - 7);
     if (Hits(Op::kCreate, output)) return fault_.error;
     const int error = OutputFileSystem::CreateTemp(pathTemplate, fd);
     if (!error) outputOf_[fd] = output;
@@ -59,6 +60,10 @@ class FaultyFileSystem : public OutputFileSystem {
     }
     if (!fault_.writeBudget) return OutputFileSystem::Write(fd, data, size);
     if (*fault_.writeBudget == 0) return fault_.pastBudget;
+    if (outputOf_[fd] == "journal") {
+      --*fault_.writeBudget;
+      return OutputFileSystem::Write(fd, data, size);
+    }
     const long n = OutputFileSystem::Write(fd, data, std::min(size, *fault_.writeBudget));
     if (n > 0) *fault_.writeBudget -= static_cast<std::size_t>(n);
     return n;
@@ -66,13 +71,11 @@ class FaultyFileSystem : public OutputFileSystem {
   int Sync(int fd) override {
     return Hits(Op::kSync, outputOf_[fd]) ? fault_.error : OutputFileSystem::Sync(fd);
   }
-  int Link(const std::string& from, const std::string& to) override {
-    return Hits(Op::kLink, fs::path(from).filename().string()) ? fault_.error
-                                                               : OutputFileSystem::Link(from, to);
-  }
   int Rename(const std::string& from, const std::string& to) override {
-    return Hits(Op::kRename, fs::path(to).filename().string()) ? fault_.error
-                                                               : OutputFileSystem::Rename(from, to);
+    if (Hits(Op::kRenameAside, fs::path(from).filename().string()) ||
+        Hits(Op::kRename, fs::path(to).filename().string()))
+      return fault_.error;
+    return OutputFileSystem::Rename(from, to);
   }
   int CanWrite(const std::string& folder) override {
     return Hits(Op::kCanWrite, "") ? fault_.error : OutputFileSystem::CanWrite(folder);
@@ -176,16 +179,20 @@ TEST(OutputFiles, AFaultLeavesBothOldFilesOrNeither) {
        {.op = Op::kRename, .file = "deleted_objects.sds", .error = EACCES},
        "deleted_objects.sds",
        "cannot put the file in place: Permission denied"},
-      {"old dbout.sds cannot be kept aside",
-       {.op = Op::kLink, .file = "dbout.sds", .error = EPERM},
+      {"old dbout.sds cannot be moved aside",
+       {.op = Op::kRenameAside, .file = "dbout.sds", .error = EPERM},
        "dbout.sds",
-       "cannot keep the old file until the new one is in place: Operation not permitted",
+       "cannot move the old file aside: Operation not permitted",
        true},
-      {"old deleted_objects.sds cannot be kept aside",
-       {.op = Op::kLink, .file = "deleted_objects.sds", .error = EPERM},
+      {"old deleted_objects.sds cannot be moved aside: dbout.sds is put back",
+       {.op = Op::kRenameAside, .file = "deleted_objects.sds", .error = EPERM},
        "deleted_objects.sds",
-       "cannot keep the old file until the new one is in place: Operation not permitted",
+       "cannot move the old file aside: Operation not permitted",
        true},
+      {"the journal cannot be created",
+       {.op = Op::kCreate, .file = "journal", .error = ENOSPC},
+       ".qeldb-journal",
+       "cannot create the file: No space left on device"},
   };
   for (const auto& c : cases) {
     for (const bool oldDbout : {true, false}) {
@@ -423,11 +430,11 @@ namespace qel::test {
 namespace {
 
 // The disk fills up after every possible number of bytes: at each record boundary and inside
-// every record of both files. Each leaves the old files, names the file being written, and
-// shows no closing message; enough room lets the pass through.
+// every record of both files, and at the commit's journal after them. Each leaves the old files,
+// names the file being written, and shows no closing message; enough room lets the pass through.
 TEST(OutputFiles, TheDiskFillsAfterAnyNumberOfBytes) {
   const std::size_t dboutBytes = kKept.size();
-  for (std::size_t budget = 0; budget <= kInput.size(); ++budget) {
+  for (std::size_t budget = 0; budget <= kInput.size() + 1; ++budget) {
     TempDir dir;
     dir.Write("dbout.sds", "old dbout");
     dir.Write("deleted_objects.sds", "old deleted");
@@ -436,12 +443,14 @@ TEST(OutputFiles, TheDiskFillsAfterAnyNumberOfBytes) {
     surface.messageCheckValue = 1;
     const std::string failure =
         CleanInto(dir, std::make_shared<FaultyFileSystem>(Fault{.writeBudget = budget}), surface);
-    if (budget == kInput.size()) {
+    if (budget > kInput.size()) {  // room for the outputs and the journal
       EXPECT_EQ(failure, "");
       EXPECT_EQ(surface.messages.size(), 1u);
       continue;
     }
-    const char* file = budget < dboutBytes ? "dbout.sds" : "deleted_objects.sds";
+    const char* file = budget < dboutBytes      ? "dbout.sds"
+                       : budget < kInput.size() ? "deleted_objects.sds"
+                                                : ".qeldb-journal";
     EXPECT_EQ(failure,
               (dir.Path() / file).string() + ": cannot write the file: " + std::strerror(ENOSPC))
         << budget;

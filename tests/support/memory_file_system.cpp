@@ -2,28 +2,38 @@
 #include "memory_file_system.h"
 
 #include <cerrno>
+#include <filesystem>
 
 namespace qel::test {
 
-int MemoryFileSystem::CreateTemp(std::string& pathTemplate, int& fd) {
-  std::string suffix = std::to_string(nextTemp_++);
-  suffix.insert(0, suffix.size() < 6 ? 6 - suffix.size() : 0, '0');
-  pathTemplate.replace(pathTemplate.size() - 6, 6, suffix);
-  if (files.count(pathTemplate)) return EEXIST;
-  files[pathTemplate];
-  fd = nextFd_++;
-  open_[fd] = pathTemplate;
+int MemoryFileSystem::Open(const std::string& path, int& handle) {
+  if (files.count(path)) return EEXIST;
+  files[path];
+  inodes_[path] = nextInode_++;
+  handle = nextHandle_++;
+  open_[handle] = path;
   return 0;
 }
 
-long MemoryFileSystem::Write(int fd, const char* data, std::size_t size) {
-  const auto it = open_.find(fd);
+int MemoryFileSystem::CreateTemp(std::string& pathTemplate, int& handle) {
+  std::string suffix = std::to_string(nextTemp_++);
+  suffix.insert(0, suffix.size() < 6 ? 6 - suffix.size() : 0, '0');
+  pathTemplate.replace(pathTemplate.size() - 6, 6, suffix);
+  return Open(pathTemplate, handle);
+}
+
+int MemoryFileSystem::CreateExclusive(const std::string& path, int& handle) {
+  return Open(path, handle);
+}
+
+long MemoryFileSystem::Write(int handle, const char* data, std::size_t size) {
+  const auto it = open_.find(handle);
   if (it == open_.end()) return -EBADF;
   files[it->second].append(data, size);
   return static_cast<long>(size);
 }
 
-int MemoryFileSystem::Close(int fd) { return open_.erase(fd) ? 0 : EBADF; }
+int MemoryFileSystem::Close(int handle) { return open_.erase(handle) ? 0 : EBADF; }
 
 int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   const auto it = files.find(from);
@@ -31,33 +41,47 @@ int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   std::string contents = std::move(it->second);
   files.erase(it);
   files[to] = std::move(contents);
+  inodes_[to] = inodes_[from];
+  inodes_.erase(from);
   return 0;
 }
 
-int MemoryFileSystem::Link(const std::string& from, const std::string& to) {
-  const auto it = files.find(from);
-  if (it == files.end()) return ENOENT;
-  if (files.count(to)) return EEXIST;
-  files[to] = it->second;
-  return 0;
+int MemoryFileSystem::Remove(const std::string& path) {
+  inodes_.erase(path);
+  return files.erase(path) ? 0 : ENOENT;
 }
 
-int MemoryFileSystem::Remove(const std::string& path) { return files.erase(path) ? 0 : ENOENT; }
-
-int MemoryFileSystem::Status(const std::string& path, struct stat& info) {
-  info = {};
+int MemoryFileSystem::Status(const std::string& path, FileStatus& status) {
+  status = {};
   const auto it = files.find(path);
   if (it == files.end()) {
     if (!folders.count(path)) return ENOENT;
-    info.st_mode = S_IFDIR | 0755;
+    status.kind = FileKind::kFolder;
+    status.mode = 0755;
     return 0;
   }
-  info.st_mode = S_IFREG | 0644;
-  info.st_size = static_cast<off_t>(it->second.size());
-  info.st_ino = static_cast<ino_t>(std::hash<std::string>{}(path));
+  status.kind = FileKind::kRegular;
+  status.mode = 0644;
+  status.size = static_cast<std::int64_t>(it->second.size());
+  status.inode = inodes_[path];
   return 0;
 }
 
 int MemoryFileSystem::ReadLink(const std::string&, std::string&) { return EINVAL; }
+
+int MemoryFileSystem::ReadSmallFile(const std::string& path, std::string& bytes) {
+  const auto it = files.find(path);
+  if (it == files.end()) return ENOENT;
+  bytes = it->second;
+  return 0;
+}
+
+int MemoryFileSystem::ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  for (const auto& [path, contents] : files)
+    if (std::filesystem::path(path).parent_path() == folder)
+      names.push_back(std::filesystem::path(path).filename().string());
+  return 0;
+}
 
 }  // namespace qel::test

@@ -1,0 +1,13 @@
+// Large blocks of memory straight from the system, on huge pages where it offers them.
+#pragma once
+
+#include <cstddef>
+
+namespace qel {
+
+// A block of at least size bytes, rounded up to whole huge pages (stored in mappedSize); null
+// when the system has no memory for it.
+char* AllocatePages(std::size_t size, std::size_t& mappedSize);
+void FreePages(char* block, std::size_t mappedSize);
+
+}  // namespace qel

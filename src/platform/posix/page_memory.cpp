@@ -1,0 +1,26 @@
+// Large blocks of memory on a POSIX system.
+#include "page_memory.h"
+
+#include <sys/mman.h>
+
+namespace qel {
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}  // namespace
+
+char* AllocatePages(std::size_t size, std::size_t& mappedSize) {
+  const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+  void* block =
+      ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) return nullptr;
+  ::madvise(block, rounded, MADV_HUGEPAGE);  // advice only: small pages work as well
+  mappedSize = rounded;
+  return static_cast<char*>(block);
+}
+
+void FreePages(char* block, std::size_t mappedSize) {
+  if (block) ::munmap(block, mappedSize);
+}
+
+}  // namespace qel

@@ -1,0 +1,38 @@
+// One writing pass at a time per output folder.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "output_file_system.h"
+
+namespace qel {
+
+// Holds the folder's exclusive lock while it lives: a lock of the open folder itself, so no file
+// is left behind; where the file system has no such locks, a lock file created exclusively that
+// holds the process number and is taken over once that process no longer runs.
+class FolderLock {
+ public:
+  // Waits up to waitMs for a pass that holds the folder, calling whileWaiting now and then, then
+  // fails with "FILE: another pass is writing into FOLDER" (FILE: inputPath). An interrupt stops
+  // the wait.
+  FolderLock(OutputFileSystem& fs, const std::filesystem::path& folder,
+             const std::string& inputPath, int waitMs, const std::function<void()>& whileWaiting);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  // One try of the lock file; false while another running pass holds it.
+  bool TryLockFile();
+
+  OutputFileSystem& fs_;
+  std::filesystem::path folder_;
+  std::string lockFile_;
+  int handle_ = -1;
+  bool usesLockFile_ = false;
+  bool held_ = false;
+};
+
+}  // namespace qel

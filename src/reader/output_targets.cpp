@@ -1,0 +1,93 @@
+// Checking the outputs' targets before anything is written.
+#include "output_targets.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "parse_failure.h"
+
+namespace qel {
+
+namespace {
+
+[[noreturn]] void FailOn(const std::filesystem::path& file, const std::string& what, int error) {
+  throw ParseFailure(file.string(), std::nullopt, what + ": " + std::strerror(error));
+}
+
+std::filesystem::path Normal(const std::filesystem::path& path) {
+  return std::filesystem::absolute(path).lexically_normal();
+}
+
+}  // namespace
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// A symbolic link is followed, so that the file it points to is replaced and the link stays.
+std::filesystem::path ResolveLinks(OutputFileSystem& fs, std::filesystem::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    FileStatus status;
+    if (fs.LinkStatus(path.string(), status) != 0 || status.kind != FileKind::kLink) return path;
+    std::string target;
+    if (const int error = fs.ReadLink(path.string(), target))
+      FailOn(path, "cannot read the link", error);
+    const std::filesystem::path next(target);
+    path = next.is_absolute() ? next : FolderOf(path) / next;
+  }
+  FailOn(path, "cannot follow the link", ELOOP);
+}
+
+void CheckOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder) {
+  FileStatus status;
+  if (const int error = fs.Status(folder.string(), status))
+    FailOn(folder, "the output folder cannot be used", error);
+  if (status.kind != FileKind::kFolder) FailOn(folder, "the output folder cannot be used", ENOTDIR);
+  if (const int error = fs.CanWrite(folder.string()))
+    FailOn(folder, "the output folder cannot be written", error);
+}
+
+std::vector<OutputTarget> PlanTargets(OutputFileSystem& fs,
+                                      const std::vector<std::filesystem::path>& names,
+                                      const std::string& inputPath) {
+  FileStatus input;
+  const bool inputKnown = fs.Status(inputPath, input) == 0;
+  std::vector<OutputTarget> planned;
+  std::vector<FileStatus> existing;
+  for (const std::filesystem::path& name : names) {
+    OutputTarget t;
+    t.shownName = name;
+    t.target = ResolveLinks(fs, name);
+    CheckOutputFolder(fs, FolderOf(t.target));
+    t.mode = fs.NewFileMode();
+    FileStatus old;
+    if (fs.Status(t.target.string(), old) == 0) {
+      if (inputKnown && old.SameFile(input))
+        throw ParseFailure(name.string(), std::nullopt,
+                           "is the input file itself; it is never written over");
+      if (old.kind == FileKind::kFolder) FailOn(name, "cannot replace the file", EISDIR);
+      // A device or FIFO would be swapped for a plain file: /dev/null among them, for root.
+      if (old.kind != FileKind::kRegular)
+        throw ParseFailure(name.string(), std::nullopt,
+                           "cannot replace the file: it is not a regular file");
+      t.existed = true;
+      t.mode = old.mode;
+      t.owner = old.owner;
+      t.group = old.group;
+    }
+    // Two names that lead to one file would leave only the second output in it.
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+      const bool sameName = Normal(planned[i].target) == Normal(t.target);
+      const bool sameFile = t.existed && planned[i].existed && existing[i].SameFile(old);
+      if (sameName || sameFile)
+        throw ParseFailure(name.string(), std::nullopt,
+                           "is the same file as " + ShownName(planned[i].shownName.string()) +
+                               "; the two outputs must be two files");
+    }
+    planned.push_back(t);
+    existing.push_back(old);
+  }
+  return planned;
+}
+
+}  // namespace qel
