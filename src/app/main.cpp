@@ -2,10 +2,14 @@
 #include <QApplication>
 
 #include "app_version.h"
+#include "interrupts.h"
 #include "main_mod.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // An interrupt stops a pass where it is safe (temporaries removed, old outputs kept), then the
+  // window closes.
+  qel::InstallInterruptHandlers();
   QApplication::setApplicationName(qel::kAppTitle);
   QApplication::setApplicationVersion(qel::kVersionText);
   qel::MainMod mainMod;

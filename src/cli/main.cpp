@@ -1,12 +1,26 @@
 // qeldb's entry point.
-#include <unistd.h>
-
+#include <cstring>
 #include <iostream>
 
+#include "interrupts.h"
 #include "qeldb.h"
+#include "standard_output.h"
+#include "standard_streams.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard output must not become the first file opened.
+  qel::ReserveStandardStreams();
+  // An interrupt stops a pass where it is safe: temporaries removed, old outputs kept.
+  qel::InstallInterruptHandlers();
   std::ios::sync_with_stdio(false);
+  qel::cli::StandardOutputBuffer outputBuffer;
+  std::ostream out(&outputBuffer);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return qel::cli::RunQeldb(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  int code = qel::cli::RunQeldb(args, out, std::cerr, qel::IsTerminal(qel::StandardStream::kError));
+  out.flush();
+  if (const int error = outputBuffer.Error()) {
+    std::cerr << "qeldb: write error: " << std::strerror(error) << '\n';
+    code = qel::cli::kExitFailure;
+  }
+  return code;
 }

@@ -1,12 +1,16 @@
 // qeldb: the commands, their output and their exit codes.
 #include "qeldb.h"
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "app_version.h"
 #include "command_line.h"
 #include "db_cleaner.h"
+#include "guarded_pass.h"
 #include "output_files.h"
 #include "parse_failure.h"
 #include "player_export.h"
@@ -37,7 +41,8 @@ constexpr std::string_view kUsage =
     "  --help       this text\n"
     "  --version    the program's version\n"
     "\n"
-    "Exit codes: 0 the pass completed, 1 it did not, 2 usage error.\n";
+    "Exit codes: 0 the pass completed, 1 it did not, 2 usage error, 128+N the pass\n"
+    "was interrupted by signal N (nothing was written).\n";
 
 struct PaneName {
   std::string_view option;
@@ -76,22 +81,32 @@ class PassRunner {
 
   CDBCleaner& Parser() { return parser_; }
 
-  // Runs one pass; false when it did not complete (the reason is already on err).
-  bool Run(const std::string& file, std::string_view parseType) {
+  // Runs one pass; kExitOk when it completed, otherwise the exit code, the reason on err.
+  int Run(const std::string& file, std::string_view parseType) {
     parser_.Init(&surface_, &surface_, file);
     if (!parser_.IsInitialized()) {
       parser_.ParseFile(parseType);  // shows the not-initialised box
-      return false;
+      return kExitFailure;
     }
-    try {
-      parser_.ParseFile(parseType);
-    } catch (const ParseFailure& failure) {
-      surface_.EndProgress();
-      err_ << failure.what() << '\n';
-      return false;
-    }
+    return Guard(file, [&] { parser_.ParseFile(parseType); });
+  }
+
+  // Runs a step of a pass about file; a failure or an interrupt is reported on err.
+  int Guard(const std::string& file, const std::function<void()>& step) {
+    const PassOutcome outcome = RunGuarded(file, step);
     surface_.EndProgress();
-    return true;
+    if (outcome.kind == PassOutcome::Kind::kCompleted) return kExitOk;
+    err_ << outcome.message << '\n';
+    return outcome.kind == PassOutcome::Kind::kInterrupted ? 128 + outcome.signal : kExitFailure;
+  }
+
+  // What the pass tells of what it mended beside the outputs goes to the terminal.
+  CommitOptions OutputOptions() {
+    CommitOptions options;
+    options.notice = [this](const std::string& path, const std::string& reason) {
+      surface_.Notice(path, reason);
+    };
+    return options;
   }
 
   const TerminalSurface& Surface() const { return surface_; }
@@ -113,7 +128,7 @@ int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
           err, "--pane takes campaign, map, statistics or players, not '" + it->second + "'");
   }
   PassRunner runner(err);
-  if (!runner.Run(line.operands.front(), "Full")) return kExitFailure;
+  if (const int code = runner.Run(line.operands.front(), "Full")) return code;
   if (only) {
     out << runner.Surface().PaneText(only->pane);
   } else {
@@ -146,14 +161,11 @@ int Filter(const CommandLine& line, std::ostream& out, std::ostream& err, bool p
 
   PassRunner runner(err, line.options.count("quiet") ? 1 : 0, progress);
   runner.Parser().SetOutputFolder(folder);
-  try {
-    OutputFileSystem fs;
-    CheckOutputFolder(fs, folder);
-  } catch (const ParseFailure& failure) {
-    err << failure.what() << '\n';
-    return kExitFailure;
-  }
-  if (!runner.Run(line.operands.front(), "FilterDB")) return kExitFailure;
+  // The folder error comes first, whatever the input.
+  OutputFileSystem fs;
+  if (const int code = runner.Guard(folder.string(), [&] { CheckOutputFolder(fs, folder); }))
+    return code;
+  if (const int code = runner.Run(line.operands.front(), "FilterDB")) return code;
 
   const TerminalSurface& surface = runner.Surface();
   out << surface.PaneText(Pane::txtStatistics);
@@ -171,17 +183,18 @@ int Players(const CommandLine& line, std::ostream& err) {
   const auto outOption = line.options.find("out");
   if (outOption == line.options.end() || outOption->second.empty())
     return UsageError(err, "players needs --out PATH");
+  const std::string& input = line.operands.front();
+  const std::filesystem::path path = outOption->second;
   PassRunner runner(err);
-  if (!runner.Run(line.operands.front(), "Full")) return kExitFailure;
-  try {
-    OutputFileSystem fs;
-    WritePlayerExport(fs, runner.Parser().GetPlayerCollection(), outOption->second,
-                      line.operands.front());
-  } catch (const ParseFailure& failure) {
-    err << failure.what() << '\n';
-    return kExitFailure;
-  }
-  return kExitOk;
+  OutputFileSystem fs;
+  // A path that cannot take the export is refused before the parse, not after it.
+  std::unique_ptr<OutputCommit> commit;
+  if (const int code = runner.Guard(
+          input, [&] { commit = PreparePlayerExport(fs, path, input, runner.OutputOptions()); }))
+    return code;
+  if (const int code = runner.Run(input, "Full")) return code;
+  return runner.Guard(
+      input, [&] { WritePlayerExport(*commit, runner.Parser().GetPlayerCollection(), path); });
 }
 
 }  // namespace
@@ -204,9 +217,15 @@ int RunQeldb(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return kExitOk;
   }
   if (line.command.empty()) return UsageError(err, "no command given");
-  if (line.command == "filter") return Filter(line, out, err, progressOnTerminal);
-  if (line.command == "players") return Players(line, err);
-  return Report(line, out, err);
+  try {
+    if (line.command == "filter") return Filter(line, out, err, progressOnTerminal);
+    if (line.command == "players") return Players(line, err);
+    return Report(line, out, err);
+  } catch (const std::bad_alloc&) {
+    // Past the pass (printing its result): nothing was left half written.
+    err << "qeldb: out of memory\n";
+    return kExitFailure;
+  }
 }
 
 }  // namespace qel::cli

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "output_names.h"
+#include "output_targets.h"
 #include "parse_failure.h"
 #include "pass_interrupted.h"
 
@@ -30,10 +31,8 @@ FolderLock::FolderLock(OutputFileSystem& fs, const std::filesystem::path& folder
     }
     if (usesLockFile_ && TryLockFile()) break;
     if (fs_.NowNs() >= deadline)
-      throw ParseFailure(
-          inputPath, std::nullopt,
-          "another pass is writing into " +
-              ShownName(std::filesystem::absolute(folder_).lexically_normal().string()));
+      throw ParseFailure(inputPath, std::nullopt,
+                         "another pass is writing into " + ShownName(AbsolutePath(folder_)));
     if (whileWaiting) whileWaiting();
     StopIfInterrupted();
     fs_.Pause(kPollMs);

@@ -20,10 +20,6 @@ namespace {
   throw ParseFailure(file.string(), std::nullopt, what + ": " + std::strerror(error));
 }
 
-std::string Absolute(const std::filesystem::path& path) {
-  return std::filesystem::absolute(path).lexically_normal().string();
-}
-
 // "dbout.sds and deleted_objects.sds"
 std::string NamesOf(const std::vector<std::string>& paths) {
   std::string names;
@@ -92,8 +88,9 @@ void WriteAll(OutputFileSystem& fs, int handle, const OutputFile& file,
 // identity.
 FileStatus WriteTemp(OutputFileSystem& fs, const OutputFile& file, const OutputTarget& target,
                      std::string& temp) {
-  std::string name = Absolute(FolderOf(target.target)) + "/" + OwnFilePrefix(fs.CurrentProcess()) +
-                     target.target.filename().string() + ".XXXXXX";
+  std::string name = AbsolutePath(FolderOf(target.target)) + "/" +
+                     OwnFilePrefix(fs.CurrentProcess()) + target.target.filename().string() +
+                     ".XXXXXX";
   int handle = -1;
   if (const int error = fs.CreateTemp(name, handle))
     FailOn(target.shownName, "cannot create the file", error);
@@ -139,7 +136,7 @@ OutputCommit::~OutputCommit() = default;
 
 void OutputCommit::Repair() {
   auto notice = [&](const std::string& reason) {
-    if (options_.notice) options_.notice(Absolute(folder_), reason);
+    if (options_.notice) options_.notice(AbsolutePath(folder_), reason);
   };
   std::vector<std::string> journalTargets;
   const Recovery recovery = RecoverInterruptedCommit(fs_, folder_, journalTargets);
@@ -154,10 +151,10 @@ void OutputCommit::Repair() {
         "the old " +
         NamesOf(journalTargets) + " are back in place");
 
-  std::vector<std::string> folders = {Absolute(folder_)};
+  std::vector<std::string> folders = {AbsolutePath(folder_)};
   for (const auto& name : names_) {
     try {
-      folders.push_back(Absolute(FolderOf(ResolveLinks(fs_, name))));
+      folders.push_back(AbsolutePath(FolderOf(ResolveLinks(fs_, name))));
     } catch (const ParseFailure&) {
       // the check after this names the fault
     }
@@ -179,7 +176,7 @@ void OutputCommit::Commit(const std::vector<OutputFile>& files) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     std::string& temp = temps.Add();
     const FileStatus written = WriteTemp(fs_, files[i], targets[i], temp);
-    entries.push_back({Absolute(targets[i].target), temp, temp + ".old", targets[i].existed,
+    entries.push_back({AbsolutePath(targets[i].target), temp, temp + ".old", targets[i].existed,
                        written.device, written.inode});
   }
   if (options_.beforeSwap) options_.beforeSwap();

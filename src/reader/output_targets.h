@@ -20,6 +20,9 @@ struct OutputTarget {
   std::uint32_t group = 0;
 };
 
+// The absolute, normal form of a path, as messages and the journal name files.
+std::string AbsolutePath(const std::filesystem::path& path);
+
 // The folder a file name lies in ("." for a bare name).
 std::filesystem::path FolderOf(const std::filesystem::path& file);
 

@@ -8,12 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "app_version.h"
 #include "db_cleaner.h"
 #include "design_font.h"
 #include "frm_about.h"
-#include "parse_failure.h"
+#include "guarded_pass.h"
+#include "interrupts.h"
 
 namespace qel {
 
@@ -61,6 +63,12 @@ frmMain::frmMain(CQELGlobal& global, WindowServices services)
   BuildControls();
   BuildStatusBar();
   ConnectCommands();
+
+  auto* interruptWatch = new QTimer(this);
+  connect(interruptWatch, &QTimer::timeout, this, [this] {
+    if (commandDepth_ == 0) QuitIfInterrupted();
+  });
+  interruptWatch->start(100);
 }
 
 frmMain::~frmMain() = default;
@@ -108,27 +116,41 @@ void frmMain::RunCommand(const std::function<void()>& command) {
     ShowBox(QString::fromLocal8Bit(failure.what()), MessageIcon::Error);
   }
   --commandDepth_;
-  if (commandDepth_ == 0 && closePending_) {
+  if (commandDepth_ > 0) return;
+  QuitIfInterrupted();
+  if (closePending_) {
     closePending_ = false;
     close();
   }
 }
 
+void frmMain::QuitIfInterrupted() {
+  const int signal = PendingInterrupt();
+  if (signal == 0 || quitting_) return;
+  quitting_ = true;
+  close();
+  services_.quit(128 + signal);
+}
+
+CommitOptions frmMain::OutputOptions() {
+  CommitOptions options;
+  options.whileWaiting = [this] { YieldToWindow(); };
+  options.notice = [this](const std::string& path, const std::string& reason) {
+    Notice(path, reason);
+  };
+  return options;
+}
+
 bool frmMain::RunPass(const std::function<void()>& pass) {
-  QString failure;
+  PassOutcome outcome;
   {
     PassScope scope(*this);
-    try {
-      pass();
-    } catch (const ParseFailure& stopped) {
-      failure = QString::fromLocal8Bit(stopped.what());
-    } catch (const std::bad_alloc&) {
-      failure = QString::fromLocal8Bit(global_.InputFileName()) +
-                QStringLiteral(": out of memory; the pass cannot go on");
-    }
+    outcome = RunGuarded(global_.InputFileName(), pass);
   }
-  if (failure.isEmpty()) return true;
-  ShowBox(failure, MessageIcon::Error);
+  // An interrupted pass has removed what it wrote; the window quits when the command ends.
+  if (outcome.kind != PassOutcome::Kind::kFailed)
+    return outcome.kind == PassOutcome::Kind::kCompleted;
+  ShowBox(QString::fromLocal8Bit(outcome.message), MessageIcon::Error);
   return false;
 }
 

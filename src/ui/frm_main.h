@@ -75,6 +75,11 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   bool RunPass(const std::function<void()>& pass);
   void ShowBox(const QString& text, MessageIcon icon, const QString& title = {});
   void SetCommandsEnabled(bool enabled);
+  // An interrupt (SIGINT, SIGTERM, SIGHUP) noted while no command runs closes the window and
+  // ends the program; during a pass, the pass stops first and cleans up.
+  void QuitIfInterrupted();
+  // What the output commits tell the window: waiting paints, mended things get a box.
+  CommitOptions OutputOptions();
   void FlushSurface();
   void FlushLabel(std::size_t label);
 
@@ -114,6 +119,7 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   int commandDepth_ = 0;
   bool passRunning_ = false;
   bool closePending_ = false;
+  bool quitting_ = false;
 };
 
 }  // namespace qel

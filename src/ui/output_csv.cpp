@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "frm_main.h"
-#include "parse_failure.h"
+#include "guarded_pass.h"
 #include "player_export.h"
 
 namespace qel {
@@ -13,14 +13,16 @@ void frmMain::OutputCSV() {
   diaDialog.SetDefaultExt(QStringLiteral("xls"));
   const std::optional<QString> name = diaDialog.ShowSave(this);
   if (!name) return;
-  try {
-    // Written whole or not at all; an existing file of that name is replaced without a question.
-    WritePlayerExport(*services_.fileSystem, colPlayers, QFile::encodeName(*name).toStdString(),
-                      global_.InputFileName());
+  // Written whole or not at all; an existing file of that name is replaced without a question.
+  const std::string path = QFile::encodeName(*name).toStdString();
+  const PassOutcome outcome = RunGuarded(path, [&] {
+    WritePlayerExport(*services_.fileSystem, colPlayers, path, global_.InputFileName(),
+                      OutputOptions());
+  });
+  if (outcome.kind == PassOutcome::Kind::kCompleted)
     staStatusPanel1_->setText(QStringLiteral("Status: Output to XLS Complete"));
-  } catch (const ParseFailure& failure) {
-    ShowBox(QString::fromLocal8Bit(failure.what()), MessageIcon::Error);
-  }
+  else if (outcome.kind == PassOutcome::Kind::kFailed)
+    ShowBox(QString::fromLocal8Bit(outcome.message), MessageIcon::Error);
 }
 
 }  // namespace qel

@@ -1,6 +1,7 @@
 // The real services behind the windows.
 #include "window_services.h"
 
+#include <QApplication>
 #include <QDialog>
 
 namespace qel {
@@ -12,6 +13,7 @@ WindowServices WindowServices::Completed() const {
   if (!s.runModal) s.runModal = [](QDialog& dialog) { dialog.exec(); };
   if (!s.registry) s.registry = CreateSystemRegistry();
   if (!s.launcher) s.launcher = std::make_shared<QtProgramLauncher>();
+  if (!s.quit) s.quit = [](int code) { QApplication::exit(code); };
   if (!s.fileSystem) s.fileSystem = std::make_shared<OutputFileSystem>();
   return s;
 }

@@ -24,6 +24,8 @@ struct WindowServices {
   std::shared_ptr<ISystemRegistry> registry;
   std::shared_ptr<IProgramLauncher> launcher;
   std::shared_ptr<OutputFileSystem> fileSystem;
+  // Ends the program with an exit code (an interrupt: 128 + the signal).
+  std::function<void(int)> quit;
   // Where the filter pass writes dbout.sds and deleted_objects.sds.
   std::filesystem::path outputFolder = ".";
 
