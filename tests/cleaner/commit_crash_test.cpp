@@ -1,0 +1,174 @@
+// A pass that dies at any step of writing and committing its outputs: the next pass into the
+// folder finds the whole old set or the whole new set, and nothing left beside it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+
+#include "cleaner_test_support.h"
+#include "database_builder.h"
+#include "output_files.h"
+
+namespace qel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kKept =
+    sds::HeaderBytes({}) + sds::CharacterRecord({.id = 1}) + sds::ShipRecord(1);
+const std::string kDropped = sds::FramedRecord(sds::kNewsTag, "headline");
+const std::string kInput = kKept + kDropped;
+
+struct SimulatedCrash {};
+
+// A process number that no running process has.
+long UnusedProcessNumber() {
+  static const long unused = [] {
+    for (long pid = 4'000'000; pid > 1; --pid)
+      if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return pid;
+    return -1L;
+  }();
+  return unused;
+}
+
+// The real file operations until step crashAt; there the process "dies": that operation and
+// every one after it does nothing, as if the process were gone, except that its files are
+// closed and its folder lock released, as the system does for a dead process.
+class CrashingFileSystem : public OutputFileSystem {
+ public:
+  explicit CrashingFileSystem(std::optional<int> crashAt) : crashAt_(crashAt) {}
+  int Steps() const { return steps_; }
+
+  // The pass that dies is another process than the one that comes after it.
+  long CurrentProcess() override { return UnusedProcessNumber(); }
+
+  int CreateTemp(std::string& t, int& h) override {
+    return Step() ? EIO : OutputFileSystem::CreateTemp(t, h);
+  }
+  int CreateExclusive(const std::string& p, int& h) override {
+    return Step() ? EIO : OutputFileSystem::CreateExclusive(p, h);
+  }
+  long Write(int h, const char* d, std::size_t n) override {
+    return Step() ? -EIO : OutputFileSystem::Write(h, d, n);
+  }
+  int ChangeMode(int h, std::uint32_t m) override {
+    return Step() ? EIO : OutputFileSystem::ChangeMode(h, m);
+  }
+  int Sync(int h) override { return Step() ? EIO : OutputFileSystem::Sync(h); }
+  int Close(int h) override {
+    const bool dead = Step();
+    const int error = OutputFileSystem::Close(h);
+    return dead ? EIO : error;
+  }
+  int Rename(const std::string& f, const std::string& t) override {
+    return Step() ? EIO : OutputFileSystem::Rename(f, t);
+  }
+  int Remove(const std::string& p) override { return Step() ? EIO : OutputFileSystem::Remove(p); }
+  int SyncFolder(const std::string& f) override {
+    return Step() ? EIO : OutputFileSystem::SyncFolder(f);
+  }
+
+ private:
+  // True once the process is dead; throws at the moment it dies.
+  bool Step() {
+    if (dead_) return true;
+    if (crashAt_ && steps_ == *crashAt_) {
+      dead_ = true;
+      throw SimulatedCrash{};
+    }
+    ++steps_;
+    return false;
+  }
+
+  std::optional<int> crashAt_;
+  int steps_ = 0;
+  bool dead_ = false;
+};
+
+// What the folder holds, in words: each output as "old", "new" or "(none)", and any other entry
+// by name.
+std::string Describe(const fs::path& folder) {
+  std::string text;
+  for (const auto& [name, fresh] : {std::pair{kDbOutName, kKept}, {kDeletedName, kDropped}}) {
+    const fs::path file = folder / name;
+    std::string contents = fs::exists(file) ? ReadWholeFile(file) : "(none)";
+    if (contents == fresh) contents = "new";
+    if (contents.rfind("old ", 0) == 0) contents = "old";
+    text += std::string(name) + " " + contents + "; ";
+  }
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name != kDbOutName && name != kDeletedName) text += "left: " + name + "; ";
+  }
+  return text;
+}
+
+TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
+  // How many steps a pass takes when nothing goes wrong.
+  int steps = 0;
+  {
+    TempDir dir;
+    auto counting = std::make_shared<CrashingFileSystem>(std::nullopt);
+    TestCleaner cleaner(nullptr, counting);
+    RecordingSurface surface;
+    FilterInto(cleaner, surface, dir.Path(), kInput);
+    steps = counting->Steps();
+  }
+  ASSERT_GT(steps, 10);
+
+  struct OldSet {
+    const char* what;
+    std::optional<std::string> dbout, deleted;  // none: the output did not exist
+  };
+  const OldSet olds[] = {
+      {"both old files", "old dbout", "old deleted"},
+      {"no old files", std::nullopt, std::nullopt},
+      {"only an old dbout.sds", "old dbout", std::nullopt},
+  };
+  for (const OldSet& old : olds) {
+    TempDir expectOld;
+    if (old.dbout) expectOld.Write(kDbOutName, *old.dbout);
+    if (old.deleted) expectOld.Write(kDeletedName, *old.deleted);
+    TempDir expectNew;
+    expectNew.Write(kDbOutName, kKept);
+    expectNew.Write(kDeletedName, kDropped);
+    const std::string oldSet = Describe(expectOld.Path());
+    const std::string newSet = Describe(expectNew.Path());
+    int foundOld = 0, foundNew = 0;
+    for (int crashAt = 0; crashAt < steps; ++crashAt) {
+      TempDir dir;
+      if (old.dbout) dir.Write(kDbOutName, *old.dbout);
+      if (old.deleted) dir.Write(kDeletedName, *old.deleted);
+      {
+        TestCleaner cleaner(nullptr, std::make_shared<CrashingFileSystem>(crashAt));
+        RecordingSurface surface;
+        surface.messageCheckValue = 1;
+        EXPECT_THROW(FilterInto(cleaner, surface, dir.Path(), kInput), SimulatedCrash)
+            << old.what << ", crash at step " << crashAt;
+      }
+      // The next writing pass into the folder mends it before anything else.
+      OutputFileSystem real;
+      std::vector<std::string> notices;
+      CommitOptions options;
+      options.notice = [&](const std::string&, const std::string& reason) {
+        notices.push_back(reason);
+      };
+      OutputCommit next(real, dir.Path(), {dir.Path() / kDbOutName, dir.Path() / kDeletedName}, "",
+                        options);
+      const std::string found = Describe(dir.Path());
+      foundOld += found == oldSet;
+      foundNew += found == newSet;
+      EXPECT_TRUE(found == oldSet || found == newSet)
+          << old.what << ", crash at step " << crashAt << " of " << steps << ": the folder holds "
+          << found << "\n  old set: " << oldSet << "\n  new set: " << newSet;
+    }
+    // Both outcomes occur: early crashes keep the old set, late ones complete the new one.
+    EXPECT_GT(foundOld, 0) << old.what;
+    EXPECT_GT(foundNew, 0) << old.what;
+  }
+}
+
+}  // namespace
+}  // namespace qel::test
