@@ -2,6 +2,7 @@
 // over the input, and faults that leave the old files as they were.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -390,6 +391,64 @@ TEST(OutputFiles, TwoOutputsThatAreOneFileAreRefused) {
     EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
     EXPECT_TRUE(surface.messages.empty()) << c.what;
   }
+}
+
+// An output that is a device, a FIFO or a socket (or a link to one) would be swapped for a plain
+// file: refused before the pass starts, as a folder is.
+TEST(OutputFiles, TargetsThatAreNotRegularFilesAreRefusedBeforeThePass) {
+  struct Case {
+    const char* what;
+    const char* name;  // the output that is not a regular file
+    bool device;       // a character device (made only by root), else a FIFO
+    bool throughLink;  // the output's name is a symbolic link to it
+  };
+  const Case cases[] = {
+      {"a FIFO named deleted_objects.sds", "deleted_objects.sds", false, false},
+      {"dbout.sds a link to a FIFO", "dbout.sds", false, true},
+      {"dbout.sds a link to a character device", "dbout.sds", true, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path node = dir.Path() / (c.throughLink ? "node" : c.name);
+    const int made = c.device ? ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3))
+                              : ::mkfifo(node.c_str(), 0666);
+    if (made != 0) {
+      EXPECT_TRUE(c.device) << c.what;  // only a device needs root
+      continue;
+    }
+    if (c.throughLink) fs::create_symlink("node", dir.Path() / c.name);
+    RecordingSurface surface;
+    EXPECT_EQ(
+        CleanInto(dir, nullptr, surface),
+        (dir.Path() / c.name).string() + ": cannot replace the file: it is not a regular file")
+        << c.what;
+    EXPECT_TRUE(surface.messages.empty()) << c.what;  // not even the first progress message
+    const auto status = fs::symlink_status(node);
+    EXPECT_TRUE(c.device ? fs::is_character_file(status) : fs::is_fifo(status)) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()),
+              c.throughLink ? 2 : 1)
+        << c.what << ": something was written";
+  }
+}
+
+// Run as root, a replaced output keeps its owner and group, as it keeps its mode: the server may
+// run as another user.
+TEST(OutputFiles, AsRootAReplacedFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  TempDir dir;
+  const auto old = dir.Write("dbout.sds", "old dbout");
+  ASSERT_EQ(::chown(old.c_str(), 12345, 23456), 0);
+  fs::permissions(old, fs::perms(0640));
+  RecordingSurface surface;
+  EXPECT_EQ(CleanInto(dir, nullptr, surface), "");
+  struct stat info {};
+  ASSERT_EQ(::stat(old.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 12345u);
+  EXPECT_EQ(info.st_gid, 23456u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadWholeFile(old), kKept);
+  ASSERT_EQ(::stat((dir.Path() / "deleted_objects.sds").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u) << "a new file belongs to whoever made it";
 }
 
 // A folder that cannot take the outputs stops the pass before it starts.

@@ -1,0 +1,157 @@
+// One writing pass at a time per folder: the folder's lock, the lock file where folders cannot be
+// locked, and the temporaries killed passes left behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "cleaner_test_support.h"
+#include "database_builder.h"
+#include "parse_failure.h"
+
+namespace qel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kKept =
+    sds::HeaderBytes({}) + sds::CharacterRecord({.id = 1}) + sds::ShipRecord(1);
+const std::string kDropped = sds::FramedRecord(sds::kNewsTag, "headline");
+const std::string kInput = kKept + kDropped;
+
+long UnusedProcessNumber() {
+  for (long pid = 4'000'000; pid > 1; --pid)
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return pid;
+  return -1;
+}
+
+// A file system whose folders cannot be locked (some network shares), or a real one.
+class LocklessFileSystem : public OutputFileSystem {
+ public:
+  int LockFolder(const std::string&, int&) override { return ENOLCK; }
+};
+
+// Holds a folder's lock as another pass would.
+class OtherPass {
+ public:
+  explicit OtherPass(const fs::path& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+  }
+  ~OtherPass() { ::close(fd_); }
+  OtherPass(const OtherPass&) = delete;
+  OtherPass& operator=(const OtherPass&) = delete;
+
+ private:
+  int fd_;
+};
+
+struct PassResult {
+  std::string failure;  // "" when the pass went through
+  RecordingSurface surface;
+};
+
+PassResult FilterWith(const fs::path& folder, std::shared_ptr<OutputFileSystem> fileSystem,
+                      int lockWaitMs = 200) {
+  PassResult result;
+  result.surface.messageCheckValue = 1;
+  TestCleaner cleaner(nullptr, std::move(fileSystem));
+  cleaner.SetLockWait(lockWaitMs);
+  try {
+    FilterInto(cleaner, result.surface, folder, kInput);
+  } catch (const ParseFailure& failure) {
+    result.failure = failure.what();
+  }
+  return result;
+}
+
+TEST(FolderLock, APassWaitsForAnotherWritingIntoItsFolderThenGivesUp) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<OutputFileSystem> fileSystem;
+    bool liveLockFile;  // the lock is a lock file of a running process, not the folder's lock
+  };
+  const Case cases[] = {
+      {"the folder is locked", std::make_shared<OutputFileSystem>(), false},
+      {"no folder locks; a running pass's lock file", std::make_shared<LocklessFileSystem>(), true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write(kDbOutName, "old dbout");
+    std::optional<OtherPass> other;
+    if (c.liveLockFile)
+      dir.Write(".qeldb-lock", "1\n");  // process 1 always runs
+    else
+      other.emplace(dir.Path());
+    const auto before = Snapshot(dir.Path());
+    const PassResult r = FilterWith(dir.Path(), c.fileSystem);
+    EXPECT_EQ(r.failure, "db.sds: another pass is writing into " + dir.Path().string()) << c.what;
+    EXPECT_GT(r.surface.yields, 3) << c.what << ": the window is not kept painting while it waits";
+    EXPECT_TRUE(r.surface.messages.empty()) << c.what;
+    EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
+  }
+}
+
+// Where folders cannot be locked, the lock file is removed after each pass, and one left by a
+// pass that no longer runs (or that died before writing its number) is taken over.
+TEST(FolderLock, WithoutFolderLocksALockFileIsUsedAndTakenOverFromDeadPasses) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> leftLockFile;
+    int ageSeconds;  // of the lock file left behind
+  };
+  const Case cases[] = {
+      {"no lock file", std::nullopt, 0},
+      {"a dead pass's lock file", std::to_string(UnusedProcessNumber()) + "\n", 0},
+      {"an empty lock file of long ago", "", 60},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.leftLockFile) {
+      const auto lock = dir.Write(".qeldb-lock", *c.leftLockFile);
+      fs::last_write_time(lock, fs::last_write_time(lock) - std::chrono::seconds(c.ageSeconds));
+    }
+    for (int pass = 1; pass <= 2; ++pass) {
+      const PassResult r = FilterWith(dir.Path(), std::make_shared<LocklessFileSystem>());
+      EXPECT_EQ(r.failure, "") << c.what << ", pass " << pass;
+      EXPECT_EQ(ReadOutputs(dir.Path()).dbout, kKept) << c.what;
+      EXPECT_FALSE(fs::exists(dir.Path() / ".qeldb-lock")) << c.what << ", pass " << pass;
+    }
+  }
+}
+
+// Temporaries of the tool's naming whose process no longer runs are removed, under the lock,
+// by the next writing pass, which says how much it freed; a running pass's are left alone, and
+// so is every other file.
+TEST(FolderLock, TemporariesOfDeadPassesAreRemovedAndCounted) {
+  TempDir dir;
+  const std::string dead = std::to_string(UnusedProcessNumber());
+  dir.Write(".qeldb-" + dead + "-dbout.sds.a1b2c3", std::string(1000, 'x'));
+  dir.Write(".qeldb-" + dead + "-deleted_objects.sds.d4e5f6.old", std::string(234, 'y'));
+  dir.Write(".qeldb-1-dbout.sds.g7h8i9", "a running pass's");
+  dir.Write(".dbout.sds.j0k1l2", "not of this naming");
+  dir.Write(".qeldb-x-dbout.sds", "not of this naming either");
+  const PassResult r = FilterWith(dir.Path(), std::make_shared<OutputFileSystem>());
+  EXPECT_EQ(r.failure, "");
+  ASSERT_FALSE(r.surface.messages.empty());
+  EXPECT_EQ(r.surface.messages.front(),
+            (RecordedMessage{dir.Path().string() +
+                                 ": removed 2 temporary files left by an interrupted pass (1234 "
+                                 "bytes freed)",
+                             "", MessageIcon::Information}));
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.Path()))
+    left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{".qeldb-1-dbout.sds.g7h8i9", ".dbout.sds.j0k1l2",
+                                         ".qeldb-x-dbout.sds", kDbOutName, kDeletedName}));
+}
+
+}  // namespace
+}  // namespace qel::test
