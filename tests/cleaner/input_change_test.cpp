@@ -1,0 +1,96 @@
+// An input saved over while a pass reads it (the server's autosave) stops the pass with nothing
+// written, for the full parse and the filter pass alike.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "cleaner_test_support.h"
+#include "database_builder.h"
+#include "parse_failure.h"
+
+namespace qel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A surface that runs something once, at the pass's first yield (the walk is under way).
+class SurfaceThatActs : public RecordingSurface {
+ public:
+  explicit SurfaceThatActs(std::function<void()> act) : act_(std::move(act)) {}
+  void YieldToWindow() override {
+    RecordingSurface::YieldToWindow();
+    if (act_) std::exchange(act_, nullptr)();
+  }
+
+ private:
+  std::function<void()> act_;
+};
+
+TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
+  sds::DatabaseBuilder builder;
+  builder.Header();
+  for (std::uint32_t id = 1; id <= 5; ++id) builder.Character({.id = id}).Ship(id);
+  builder.Record(sds::kNewsTag, "headline");
+  const std::string bytes = builder.Bytes();
+  std::string saved = bytes;
+  saved[saved.size() - 1] ^= 0x55;  // the same size, one byte else
+
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> save;
+  };
+  const auto later = [](const fs::path& file) {
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
+  };
+  const Case cases[] = {
+      {"rewritten in place, same size",
+       [&](const fs::path& file) {
+         std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << saved;
+         later(file);
+       }},
+      {"cut short in place",
+       [&](const fs::path& file) { fs::resize_file(file, bytes.size() / 2); }},
+      {"a new file renamed over the name",
+       [&](const fs::path& file) {
+         const auto fresh = file.parent_path() / "autosave.tmp";
+         std::ofstream(fresh, std::ios::binary) << bytes;
+         fs::rename(fresh, file);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const char* pass : {"Full", "FilterDB"}) {
+      const std::string where = std::string(c.what) + ", " + pass;
+      TempDir dir;
+      const fs::path input = dir.Write("campaign.sds", bytes);
+      fs::create_directory(dir.Path() / "out");
+      const auto outputsBefore = Snapshot(dir.Path() / "out");
+      SurfaceThatActs surface([&] { c.save(input); });
+      surface.messageCheckValue = 1;
+      TestCleaner cleaner;
+      cleaner.Init(&surface, &surface, input.string());
+      cleaner.SetOutputFolder(dir.Path() / "out");
+      std::string failure;
+      try {
+        cleaner.ParseFile(pass);
+      } catch (const ParseFailure& stopped) {
+        failure = stopped.what();
+      }
+      EXPECT_EQ(failure, input.string() +
+                             ": changed while it was being read (the server may have saved "
+                             "it); run the pass again")
+          << where;
+      EXPECT_EQ(Snapshot(dir.Path() / "out"), outputsBefore) << where;
+      EXPECT_TRUE(surface.messages.empty()) << where;
+      // The full parse fills its statistics only after the walk and its check.
+      if (std::string_view(pass) == "Full") {
+        EXPECT_EQ(surface.Pane(Pane::txtStatistics), "Text1") << where;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qel::test
