@@ -1,6 +1,7 @@
 // Odd and damaged databases through every command: exit code, message, outputs, input unchanged.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -247,10 +248,27 @@ TEST(BadInputs, FilesThatCannotBeOpenedAndFoldersThatCannotBeWritten) {
     writeError = errno;
   }
 
+  // A FIFO, and a link to one, are refused at once, never waited on.
+  const std::string fifo = (dir.Path() / "fifo.sds").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string fifoLink = (dir.Path() / "link.sds").string();
+  std::filesystem::create_symlink(fifo, fifoLink);
+  // A name with control characters stays on one line.
+  const std::string oddName = (dir.Path() / "new\nline\tand\x01.sds").string();
+  const std::string oddShown = dir.Path().string() + "/new\\nline\\tand\\x01.sds";
+
   struct Case {
     std::vector<std::string> args;
     std::string err;
   } const cases[] = {
+      {{"report", fifo}, fifo + ": is not a regular file"},
+      {{"filter", fifoLink, "--out", dir.Path().string()}, fifoLink + ": is not a regular file"},
+      {{"players", fifo, "--out", (dir.Path() / "p.xls").string()},
+       fifo + ": is not a regular file"},
+      {{"report", oddName}, oddShown + ": cannot open the file: No such file or directory"},
+      // The export's path is checked before the parse: its error comes first.
+      {{"players", missing, "--out", unwritable + "/p.xls"},
+       unwritable + ": the output folder cannot be written: " + std::strerror(writeError)},
       {{"report", missing}, missing + ": cannot open the file: No such file or directory"},
       {{"report", dir.Path().string()}, dir.Path().string() + ": is a folder, not a database file"},
       {{"report", unreadable}, unreadable + ": cannot open the file: " + std::strerror(openError)},
