@@ -27,7 +27,10 @@ struct RecordedBox {
 
 inline std::ostream& operator<<(std::ostream& out, const RecordedBox& box) {
   return out << "{\"" << box.text.toStdString() << "\", \"" << box.title.toStdString() << "\", "
-             << (box.icon == MessageIcon::Error ? "error" : "no icon") << "}";
+             << (box.icon == MessageIcon::Error         ? "error"
+                 : box.icon == MessageIcon::Information ? "information"
+                                                        : "no icon")
+             << "}";
 }
 
 // Every box is recorded and closed at once; onShow runs while it would be open.

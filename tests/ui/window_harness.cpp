@@ -15,6 +15,7 @@ WindowHarness::WindowHarness(bool active) : outputFolder(dir.Path() / "out") {
   services.registry = registry;
   services.launcher = launcher;
   services.outputFolder = outputFolder;
+  services.quit = [this](int code) { quitCodes.push_back(code); };
   services.runModal = [this](QDialog& dialog) {
     if (onModal) onModal(dialog);
   };

@@ -54,6 +54,8 @@ class WindowHarness {
   std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
   std::shared_ptr<FakeRegistry> registry = std::make_shared<FakeRegistry>();
   std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
+  // The exit codes the window asked the program to end with.
+  std::vector<int> quitCodes;
   // Runs for each modal dialog the window shows, in place of its event loop.
   std::function<void(QDialog&)> onModal;
   std::unique_ptr<frmMain> window;
