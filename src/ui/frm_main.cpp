@@ -2,6 +2,7 @@
 #include "frm_main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QLayout>
@@ -66,7 +67,12 @@ frmMain::frmMain(CQELGlobal& global, WindowServices services)
 
   auto* interruptWatch = new QTimer(this);
   connect(interruptWatch, &QTimer::timeout, this, [this] {
-    if (commandDepth_ == 0) QuitIfInterrupted();
+    if (commandDepth_ == 0) {
+      QuitIfInterrupted();
+    } else if (PendingInterrupt() != 0) {
+      // A box open over a pass would hold the pass, and the quit, until someone answers it.
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    }
   });
   interruptWatch->start(100);
 }
