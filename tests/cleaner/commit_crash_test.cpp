@@ -8,30 +8,16 @@
 #include <optional>
 
 #include "cleaner_test_support.h"
-#include "database_builder.h"
+#include "interrupt_helpers.h"
 #include "output_files.h"
+#include "small_clean.h"
 
 namespace qel::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kKept =
-    sds::HeaderBytes({}) + sds::CharacterRecord({.id = 1}) + sds::ShipRecord(1);
-const std::string kDropped = sds::FramedRecord(sds::kNewsTag, "headline");
-const std::string kInput = kKept + kDropped;
-
 struct SimulatedCrash {};
-
-// A process number that no running process has.
-long UnusedProcessNumber() {
-  static const long unused = [] {
-    for (long pid = 4'000'000; pid > 1; --pid)
-      if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return pid;
-    return -1L;
-  }();
-  return unused;
-}
 
 // The real file operations until step crashAt; there the process "dies": that operation and
 // every one after it does nothing, as if the process were gone, except that its files are
@@ -91,7 +77,8 @@ class CrashingFileSystem : public OutputFileSystem {
 // by name.
 std::string Describe(const fs::path& folder) {
   std::string text;
-  for (const auto& [name, fresh] : {std::pair{kDbOutName, kKept}, {kDeletedName, kDropped}}) {
+  for (const auto& [name, fresh] :
+       {std::pair{kDbOutName, kSmallKept}, {kDeletedName, kSmallDropped}}) {
     const fs::path file = folder / name;
     std::string contents = fs::exists(file) ? ReadWholeFile(file) : "(none)";
     if (contents == fresh) contents = "new";
@@ -113,7 +100,7 @@ TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
     auto counting = std::make_shared<CrashingFileSystem>(std::nullopt);
     TestCleaner cleaner(nullptr, counting);
     RecordingSurface surface;
-    FilterInto(cleaner, surface, dir.Path(), kInput);
+    FilterInto(cleaner, surface, dir.Path(), kSmallInput);
     steps = counting->Steps();
   }
   ASSERT_GT(steps, 10);
@@ -132,8 +119,8 @@ TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
     if (old.dbout) expectOld.Write(kDbOutName, *old.dbout);
     if (old.deleted) expectOld.Write(kDeletedName, *old.deleted);
     TempDir expectNew;
-    expectNew.Write(kDbOutName, kKept);
-    expectNew.Write(kDeletedName, kDropped);
+    expectNew.Write(kDbOutName, kSmallKept);
+    expectNew.Write(kDeletedName, kSmallDropped);
     const std::string oldSet = Describe(expectOld.Path());
     const std::string newSet = Describe(expectNew.Path());
     int foundOld = 0, foundNew = 0;
@@ -145,7 +132,7 @@ TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
         TestCleaner cleaner(nullptr, std::make_shared<CrashingFileSystem>(crashAt));
         RecordingSurface surface;
         surface.messageCheckValue = 1;
-        EXPECT_THROW(FilterInto(cleaner, surface, dir.Path(), kInput), SimulatedCrash)
+        EXPECT_THROW(FilterInto(cleaner, surface, dir.Path(), kSmallInput), SimulatedCrash)
             << old.what << ", crash at step " << crashAt;
       }
       // The next writing pass into the folder mends it before anything else.

@@ -13,24 +13,14 @@
 #include <set>
 
 #include "cleaner_test_support.h"
-#include "database_builder.h"
+#include "interrupt_helpers.h"
 #include "parse_failure.h"
+#include "small_clean.h"
 
 namespace qel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kKept =
-    sds::HeaderBytes({}) + sds::CharacterRecord({.id = 1}) + sds::ShipRecord(1);
-const std::string kDropped = sds::FramedRecord(sds::kNewsTag, "headline");
-const std::string kInput = kKept + kDropped;
-
-long UnusedProcessNumber() {
-  for (long pid = 4'000'000; pid > 1; --pid)
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return pid;
-  return -1;
-}
 
 // A file system whose folders cannot be locked (some network shares), or a real one.
 class LocklessFileSystem : public OutputFileSystem {
@@ -65,7 +55,7 @@ PassResult FilterWith(const fs::path& folder, std::shared_ptr<OutputFileSystem> 
   TestCleaner cleaner(nullptr, std::move(fileSystem));
   cleaner.SetLockWait(lockWaitMs);
   try {
-    FilterInto(cleaner, result.surface, folder, kInput);
+    FilterInto(cleaner, result.surface, folder, kSmallInput);
   } catch (const ParseFailure& failure) {
     result.failure = failure.what();
   }
@@ -121,7 +111,7 @@ TEST(FolderLock, WithoutFolderLocksALockFileIsUsedAndTakenOverFromDeadPasses) {
     for (int pass = 1; pass <= 2; ++pass) {
       const PassResult r = FilterWith(dir.Path(), std::make_shared<LocklessFileSystem>());
       EXPECT_EQ(r.failure, "") << c.what << ", pass " << pass;
-      EXPECT_EQ(ReadOutputs(dir.Path()).dbout, kKept) << c.what;
+      EXPECT_EQ(ReadOutputs(dir.Path()).dbout, kSmallKept) << c.what;
       EXPECT_FALSE(fs::exists(dir.Path() / ".qeldb-lock")) << c.what << ", pass " << pass;
     }
   }

@@ -10,19 +10,15 @@
 #include <functional>
 
 #include "cleaner_test_support.h"
-#include "database_builder.h"
 #include "guarded_pass.h"
+#include "interrupt_helpers.h"
 #include "interrupts.h"
+#include "small_clean.h"
 
 namespace qel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kKept =
-    sds::HeaderBytes({}) + sds::CharacterRecord({.id = 1}) + sds::ShipRecord(1);
-const std::string kDropped = sds::FramedRecord(sds::kNewsTag, "headline");
-const std::string kInput = kKept + kDropped;
 
 enum class Phase { kWaitingForTheLock, kReading, kPruning, kWriting, kSwapping };
 
@@ -78,21 +74,6 @@ class InterruptingFileSystem : public OutputFileSystem {
   Interrupter& interrupter_;
 };
 
-// Interrupts only set a flag for the length of a test.
-class NotedInterrupts {
- public:
-  NotedInterrupts() {
-    InstallInterruptHandlers();
-    ClearPendingInterrupt();
-  }
-  ~NotedInterrupts() {
-    RestoreInterruptHandlers();
-    ClearPendingInterrupt();
-  }
-  NotedInterrupts(const NotedInterrupts&) = delete;
-  NotedInterrupts& operator=(const NotedInterrupts&) = delete;
-};
-
 TEST(PassInterrupt, AnInterruptStopsThePassBeforeTheSwapAndWaitsDuringIt) {
   struct Case {
     const char* what;
@@ -122,13 +103,13 @@ TEST(PassInterrupt, AnInterruptStopsThePassBeforeTheSwapAndWaitsDuringIt) {
     InterruptingSurface surface(interrupter, lockHeld);
     TestCleaner cleaner(nullptr, std::make_shared<InterruptingFileSystem>(interrupter));
     const PassOutcome outcome =
-        RunGuarded("db.sds", [&] { FilterInto(cleaner, surface, dir.Path(), kInput); });
+        RunGuarded("db.sds", [&] { FilterInto(cleaner, surface, dir.Path(), kSmallInput); });
     ::close(otherPass);
 
     if (c.completes) {
       EXPECT_EQ(outcome.kind, PassOutcome::Kind::kCompleted) << c.what << ": " << outcome.message;
-      EXPECT_EQ(ReadOutputs(dir.Path()).dbout, kKept) << c.what;
-      EXPECT_EQ(ReadOutputs(dir.Path()).deleted, kDropped) << c.what;
+      EXPECT_EQ(ReadOutputs(dir.Path()).dbout, kSmallKept) << c.what;
+      EXPECT_EQ(ReadOutputs(dir.Path()).deleted, kSmallDropped) << c.what;
       EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2)
           << c.what << ": something left beside the outputs";
       EXPECT_EQ(PendingInterrupt(), c.signal) << c.what << ": the interrupt was lost";

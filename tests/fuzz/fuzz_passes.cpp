@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A completed pass ends at the end of the input: the two outputs hold every byte once.
   if (fs->files.size() != 2) std::abort();
-  const std::string& dbout = fs->files.at("./dbout.sds");
-  const std::string& deleted = fs->files.at("./deleted_objects.sds");
+  // Outputs are swapped in under their absolute names.
+  const std::string& dbout = fs->files.at(qel::AbsolutePath("dbout.sds"));
+  const std::string& deleted = fs->files.at(qel::AbsolutePath("deleted_objects.sds"));
   if (dbout.size() + deleted.size() != size) std::abort();
   auto counts = Histogram(dbout);
   const auto removed = Histogram(deleted);

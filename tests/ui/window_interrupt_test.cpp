@@ -5,13 +5,13 @@
 #include <signal.h>
 
 #include <QTest>
-#include <csignal>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "database_builder.h"
-#include "interrupts.h"
+#include "interrupt_helpers.h"
 #include "window_harness.h"
 
 namespace qel::test {
@@ -20,21 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const QString kTitle = QStringLiteral("QELV7DBParser");
-
-// Interrupts only set a flag for the length of a test.
-class NotedInterrupts {
- public:
-  NotedInterrupts() {
-    InstallInterruptHandlers();
-    ClearPendingInterrupt();
-  }
-  ~NotedInterrupts() {
-    RestoreInterruptHandlers();
-    ClearPendingInterrupt();
-  }
-  NotedInterrupts(const NotedInterrupts&) = delete;
-  NotedInterrupts& operator=(const NotedInterrupts&) = delete;
-};
 
 std::string SmallCampaign() {
   sds::DatabaseBuilder builder;
@@ -81,9 +66,7 @@ TEST(WindowInterrupt, AnInterruptWhileIdleClosesTheWindow) {
 TEST(WindowInterrupt, WhatAPassMendsIsToldBeforeItsFirstMessage) {
   WindowHarness w;
   w.Choose(w.Database("campaign.sds", SmallCampaign()));
-  long dead = 4'000'000;
-  while (::kill(static_cast<pid_t>(dead), 0) == 0 || errno != ESRCH) --dead;
-  w.dir.Write("out/.qeldb-" + std::to_string(dead) + "-dbout.sds.abcdef", "12345");
+  w.dir.Write("out/.qeldb-" + std::to_string(UnusedProcessNumber()) + "-dbout.sds.abcdef", "12345");
   w.Click("cmdFilterDB");
   ASSERT_GE(w.boxes->boxes.size(), 2u);
   EXPECT_EQ(w.boxes->boxes[0],
