@@ -210,12 +210,4 @@ void OutputCommit::Commit(const std::vector<OutputFile>& files) {
   fs_.SyncFolder(folder_.string());
 }
 
-void WriteOutputsTogether(OutputFileSystem& fs, const std::vector<OutputFile>& files,
-                          const std::string& inputPath, CommitOptions options) {
-  std::vector<std::filesystem::path> names;
-  for (const OutputFile& file : files) names.push_back(file.target);
-  OutputCommit commit(fs, FolderOf(files.front().target), names, inputPath, std::move(options));
-  commit.Commit(files);
-}
-
 }  // namespace qel

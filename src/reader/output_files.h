@@ -63,8 +63,4 @@ class OutputCommit {
   std::unique_ptr<FolderLock> lock_;
 };
 
-// Locks, checks and commits in one go.
-void WriteOutputsTogether(OutputFileSystem& fs, const std::vector<OutputFile>& files,
-                          const std::string& inputPath, CommitOptions options = {});
-
 }  // namespace qel
