@@ -62,15 +62,13 @@ int UsageError(std::ostream& err, const std::string& problem) {
   return kExitUsage;
 }
 
-// The pane text with its CR LF line ends made plain for a terminal.
-std::string ForReading(const std::string& text) {
-  std::string plain;
-  plain.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    plain += text[i];
-  }
-  return plain;
+// Writes the pane text with its CR LF line ends made plain for a terminal, piece by piece: the
+// pass is over, and printing its result must not need memory of the text's size.
+void WriteForReading(std::ostream& out, std::string_view text) {
+  std::size_t from = 0;
+  for (std::size_t cr; (cr = text.find("\r\n", from)) != std::string_view::npos; from = cr + 1)
+    out.write(text.data() + from, static_cast<std::streamsize>(cr - from));
+  out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
 }
 
 // A parser whose passes report to the terminal surface.
@@ -134,8 +132,9 @@ int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
   } else {
     bool first = true;
     for (const PaneName& name : kReportPanes) {
-      out << (first ? "" : "\n") << "== " << name.tab << " ==\n"
-          << ForReading(runner.Surface().PaneText(name.pane)) << '\n';
+      out << (first ? "" : "\n") << "== " << name.tab << " ==\n";
+      WriteForReading(out, runner.Surface().PaneText(name.pane));
+      out << '\n';
       first = false;
     }
   }
