@@ -17,26 +17,28 @@ void BM_PruneShips(benchmark::State& state) {
   const int characters = 60000;
   const int ships = 30000;
   std::string bytes;
-  qel::FilterGroups groups;
-  for (int i = 0; i < characters; ++i) {
+  qel::FilterPlan plan;
+  auto add = [&](const std::string& record, qel::OutputGroup group) {
     const auto at = static_cast<std::int64_t>(bytes.size());
-    bytes += sds::CharacterRecord({.id = static_cast<std::uint32_t>(i), .human = i % 2 == 0});
-    auto& group = i % 2 == 0 ? groups.HumanCollection : groups.AICollection;
-    group.Add({at, static_cast<std::int64_t>(bytes.size()) - at});
-  }
-  for (int i = 0; i < ships; ++i) {
-    const auto at = static_cast<std::int64_t>(bytes.size());
-    // One ship in ten has an owner that is no character.
-    bytes += sds::ShipRecord(static_cast<std::uint32_t>(i % 10 == 0 ? characters + i : i * 2));
-    groups.ShipCollection.Add({at, static_cast<std::int64_t>(bytes.size()) - at});
-  }
-  qel::test::NullSurface surface;
+    bytes += record;
+    plan.entries.push_back(
+        {.offset = at, .length = static_cast<std::int64_t>(record.size()), .group = group});
+  };
+  for (int i = 0; i < characters; ++i)
+    add(sds::CharacterRecord({.id = static_cast<std::uint32_t>(i), .human = i % 2 == 0}),
+        i % 2 == 0 ? qel::OutputGroup::kHuman : qel::OutputGroup::kAI);
+  // One ship in ten has an owner that is no character.
+  for (int i = 0; i < ships; ++i)
+    add(sds::ShipRecord(static_cast<std::uint32_t>(i % 10 == 0 ? characters + i : i * 2)),
+        qel::OutputGroup::kShip);
+  qel::NullSurface surface;
   PruningCleaner cleaner;
   cleaner.Init(&surface, &surface, "bench.sds");
   cleaner.UseInput(qel::ByteSource(bytes));
   for (auto _ : state) {
-    qel::RecordGroup removed;
-    benchmark::DoNotOptimize(cleaner.PruneShips(groups, removed));
+    qel::FilterPlan pruned = plan;
+    cleaner.PruneShips(pruned);
+    benchmark::DoNotOptimize(pruned.shipsPruned);
   }
 }
 BENCHMARK(BM_PruneShips)->Unit(benchmark::kMillisecond);

@@ -7,23 +7,11 @@
 #include <string>
 
 #include "db_parser.h"
+#include "filter_plan.h"
 #include "output_files.h"
 #include "record_group.h"
 
 namespace qel {
-
-// The six groups of one filter pass.
-struct FilterGroups {
-  RecordGroup CampaignCollection;
-  RecordGroup HumanCollection;
-  RecordGroup AICollection;
-  RecordGroup ShipCollection;
-  RecordGroup OtherCollection;
-  RecordGroup RemovedCollection;
-  // Character records that could not be decoded and were kept in OtherCollection: their ids
-  // still count as owners, so their ships stay.
-  std::vector<RecordImage> UndecodedCharacters;
-};
 
 inline constexpr const char* kDbOutName = "dbout.sds";
 inline constexpr const char* kDeletedName = "deleted_objects.sds";
@@ -39,16 +27,23 @@ class CDBCleaner : public CDBParser {
   const std::filesystem::path& OutputFolder() const { return outputFolder_; }
   // How long a pass waits for another that writes into the same folder.
   void SetLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
+  // The plan of the last filter pass.
+  const FilterPlan& Plan() const { return plan_; }
 
  protected:
-  // Classifies every record into six groups, prunes the ships and writes both files together.
+  // Classifies every record, prunes the ships and writes both files together.
   void FilterDatabase() override;
+  // Classifies every record and prunes the ships, telling the window as it goes: the plan the
+  // outputs are written from.
+  FilterPlan DecidePlan();
+  // Writes dbout.sds and deleted_objects.sds from the plan and the input's bytes.
+  void WriteOutputs(OutputCommit& commit, const FilterPlan& plan);
   // Classifies the record at dCursor: sets lObjectKind and boRemove and leaves the cursor after
   // what the record's image holds. A frame that cannot be classified stops the pass.
   void FilterNextObject();
-  // Keeps each ship whose owner id is the id of a kept character; moves the others to
-  // RemovedCollection. Returns the kept ships in their order.
-  RecordGroup PruneShips(const FilterGroups& groups, RecordGroup& RemovedCollection);
+  // Keeps each ship whose owner id is the id of a kept character (a human, an AI, or a
+  // character that could not be decoded); marks the others dropped, in ship order.
+  void PruneShips(FilterPlan& plan);
   // The owner id of a ship image (boShip) or the character id of a character image.
   std::uint32_t GetObjectId(const RecordImage& image, bool boShip) const;
 
@@ -56,7 +51,8 @@ class CDBCleaner : public CDBParser {
 
   std::shared_ptr<OutputFileSystem> fileSystem_;
   std::filesystem::path outputFolder_ = ".";
-  bool lastCharacterUndecoded_ = false;
+  RecordClass lastClass_ = RecordClass::kUnknown;  // of the record classified last
+  FilterPlan plan_;
   int lockWaitMs_ = CommitOptions{}.lockWaitMs;
 };
 

@@ -33,63 +33,101 @@ void CDBCleaner::FilterNextObject() {
                 " is over 32767; the record cannot be classified");
   std::string scratch;
   const std::string_view tag = source_.Text(c + 13, tagLength - 1, scratch);
+  lastClass_ = ClassOfTag(tag);
   dCursor = c + 14;
   const std::int64_t framedEnd = c + 8 + size;
-  lastCharacterUndecoded_ = false;
 
-  if (tag == kMapDescTag) {
-    lObjectKind = kCampaignRecord;
-    if (!ParseMapDesc(size, tag)) {
-      dCursor = framedEnd;
-      ++dErrorObjects;
-    }
-  } else if (tag == kCharacterTag) {
-    // A record that fails before it is known to be human or AI is kept as it is, never grouped
-    // by the kind of the record before it.
-    lObjectKind = 0;
-    try {
-      if (!ParseCharacter(size, tag)) {
+  switch (ClassOfTag(tag)) {
+    case RecordClass::kMapDescription:
+      lObjectKind = kCampaignRecord;
+      if (!ParseMapDesc(size, tag)) {
         dCursor = framedEnd;
-        if (lObjectKind == 0) {
-          lObjectKind = kOtherRecord;
-          boRemove = false;
-          lastCharacterUndecoded_ = true;
-        }
+        ++dErrorObjects;
       }
-    } catch (const RecordError&) {
-      // The account merge only feeds the report: the record stays a human character.
-      lObjectKind = kHumanCharacter;
-      boRemove = false;
+      break;
+    case RecordClass::kCharacter:
+      // A record that fails before it is known to be human or AI is kept as it is, never grouped
+      // by the kind of the record before it.
+      lObjectKind = 0;
+      try {
+        if (!ParseCharacter(size, tag)) {
+          dCursor = framedEnd;
+          if (lObjectKind == 0) {
+            lObjectKind = kOtherRecord;
+            boRemove = false;
+          }
+        }
+      } catch (const RecordError&) {
+        // The account merge only feeds the report: the record stays a human character.
+        lObjectKind = kHumanCharacter;
+        boRemove = false;
+        dCursor = framedEnd;
+      }
+      frmMainRef->YieldToWindow();
+      break;
+    case RecordClass::kShip:
+      lObjectKind = kShip;
       dCursor = framedEnd;
-    }
-    frmMainRef->YieldToWindow();
-  } else if (tag == kShipTag) {
-    lObjectKind = kShip;
-    dCursor = framedEnd;
-  } else if (tag == kTensionMatrixTag) {
-    lObjectKind = kCampaignRecord;
-    frmMainRef->YieldToWindow();
-    dCursor = framedEnd;
-  } else if (tag == kMapHexTag) {
-    // Hexes of a description that could not be decoded stay with it, so a map is never split.
-    lObjectKind = kCampaignRecord;
-    dCursor = framedEnd;
-  } else if (tag == kNewsStoryTag) {
-    lObjectKind = kNewsStory;
-    boRemove = true;
-    dCursor = framedEnd;
-  } else if (tag == kPreparedMissionsTag) {
-    lObjectKind = kPreparedMissions;
-    boRemove = true;
-    dCursor = framedEnd;
-  } else {
-    lObjectKind = kOtherRecord;
-    dCursor = framedEnd;
+      break;
+    case RecordClass::kTensionMatrix:
+      lObjectKind = kCampaignRecord;
+      frmMainRef->YieldToWindow();
+      dCursor = framedEnd;
+      break;
+    case RecordClass::kMapHex:
+      // Hexes of a description that could not be decoded stay with it, so a map is never split.
+      lObjectKind = kCampaignRecord;
+      dCursor = framedEnd;
+      break;
+    case RecordClass::kNewsStory:
+      lObjectKind = kNewsStory;
+      boRemove = true;
+      dCursor = framedEnd;
+      break;
+    case RecordClass::kPreparedMissions:
+      lObjectKind = kPreparedMissions;
+      boRemove = true;
+      dCursor = framedEnd;
+      break;
+    default:
+      lObjectKind = kOtherRecord;
+      dCursor = framedEnd;
+      break;
   }
 }
 
+namespace {
+
+OutputGroup GroupOfKind(std::int32_t kind) {
+  switch (kind) {
+    case kHumanCharacter:
+      return OutputGroup::kHuman;
+    case kShip:
+      return OutputGroup::kShip;
+    case kCampaignRecord:
+      return OutputGroup::kCampaign;
+    case kAICharacter:
+      return OutputGroup::kAI;
+    default:
+      return OutputGroup::kOther;
+  }
+}
+
+DropReason ReasonOfKind(std::int32_t kind) {
+  switch (kind) {
+    case kNewsStory:
+      return DropReason::kNewsStory;
+    case kPreparedMissions:
+      return DropReason::kPreparedMissions;
+    default:
+      return DropReason::kAIRetention;
+  }
+}
+
+}  // namespace
+
 void CDBCleaner::FilterDatabase() {
-  // Nothing is written unless both outputs can be: the folder is checked, locked and mended
+  // Nothing is written unless every output can be: the folder is checked, locked and mended
   // before the first message, and held until the outputs are in place.
   OutputCommit commit(*fileSystem_, outputFolder_,
                       {outputFolder_ / kDbOutName, outputFolder_ / kDeletedName}, sFileName,
@@ -98,13 +136,23 @@ void CDBCleaner::FilterDatabase() {
                                       frmMainRef->Notice(path, reason);
                                     },
                                     [this] { CheckInputUnchanged(); }});
-
-  FilterGroups groups;
   if (MessagesWanted())
     ShowMessage("Starting Clean.  Please wait for next message box...", MessageIcon::None);
+  plan_ = DecidePlan();
+  WriteOutputs(commit, plan_);
+  ShowMessage(
+      "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
+      "count, rename the file and place it in the autosave folder then start up the server.",
+      MessageIcon::None);
+}
 
+FilterPlan CDBCleaner::DecidePlan() {
+  FilterPlan plan;
   ParseCampaignHeader();
-  groups.CampaignCollection.AddNamed("campaign", {0, dCursor});
+  plan.entries.push_back({.offset = 0,
+                          .length = dCursor,
+                          .recordClass = RecordClass::kHeader,
+                          .group = OutputGroup::kCampaign});
   boRemove = false;
 
   while (dCursor < dFileLen) {
@@ -115,74 +163,47 @@ void CDBCleaner::FilterDatabase() {
     if (end > dFileLen)
       Fail(start, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
                       " bytes); nothing is written that is not in the input");
-    const RecordImage image{start, end - start};
+    PlanEntry entry{.offset = start, .length = end - start, .recordClass = lastClass_};
+    entry.group = GroupOfKind(lObjectKind);
     if (boRemove) {
-      groups.RemovedCollection.Add(image);
-    } else {
-      switch (lObjectKind) {
-        case kHumanCharacter:
-          groups.HumanCollection.Add(image);
-          break;
-        case kShip:
-          groups.ShipCollection.Add(image);
-          break;
-        case kCampaignRecord:
-          groups.CampaignCollection.Add(image);
-          break;
-        case kAICharacter:
-          groups.AICollection.Add(image);
-          break;
-        default:
-          groups.OtherCollection.Add(image);
-          if (lastCharacterUndecoded_) groups.UndecodedCharacters.push_back(image);
-          break;
-      }
+      entry.reason = ReasonOfKind(lObjectKind);
+      ++plan.droppedBeforePruning;
     }
+    if (lastClass_ == RecordClass::kCharacter && lastCharacter_.nameAt > 0) {
+      entry.nameAt = static_cast<std::uint32_t>(lastCharacter_.nameAt - start);
+      entry.nameLength = static_cast<std::uint16_t>(lastCharacter_.nameLength);
+      entry.retention = static_cast<std::int16_t>(lastCharacter_.retention);
+    }
+    plan.entries.push_back(entry);
     frmMainRef->SetLabelCaption(Label::lblFilePos, std::to_string(dCursor));
-    frmMainRef->SetLabelCaption(Label::lblObjectCount,
-                                std::to_string(groups.RemovedCollection.Count()));
+    frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(plan.droppedBeforePruning));
     boRemove = false;
   }
-  frmMainRef->SetLabelCaption(Label::lblObjectCount,
-                              std::to_string(groups.RemovedCollection.Count()));
+  frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(plan.droppedBeforePruning));
+  frmMainRef->SetPaneText(Pane::txtStatistics, FilterStatisticsText(plan));
 
-  frmMainRef->SetPaneText(
-      Pane::txtStatistics,
-      "Campaign objects (not accurate): " + std::to_string(groups.CampaignCollection.Count()) +
-          "\r\nHuman Character Objects: " + std::to_string(groups.HumanCollection.Count()) +
-          "\r\nAI Character Objects: " + std::to_string(groups.AICollection.Count()) +
-          "\r\nShip Objects: " + std::to_string(groups.ShipCollection.Count()) +
-          "\r\nOther (Auction etc.. ): " + std::to_string(groups.OtherCollection.Count()) +
-          "\r\n\r\nREMOVED: " + std::to_string(groups.RemovedCollection.Count()));
-
-  const std::int64_t removedBeforePruning = groups.RemovedCollection.Count();
+  const std::int64_t removedBeforePruning = plan.droppedBeforePruning;
   frmMainRef->SetLabelCaption(Label::lblCharcnt, std::to_string(removedBeforePruning));
   if (MessagesWanted())
     ShowMessage(std::to_string(removedBeforePruning) + " Objects removed.  Removing ships next...",
                 MessageIcon::None);
 
-  groups.ShipCollection = PruneShips(groups, groups.RemovedCollection);
-  frmMainRef->SetLabelCaption(
-      Label::lblShipCnt, std::to_string(groups.RemovedCollection.Count() - removedBeforePruning));
+  PruneShips(plan);
+  frmMainRef->SetLabelCaption(Label::lblShipCnt, std::to_string(plan.shipsPruned));
   if (MessagesWanted()) ShowMessage("Ship removal complete.  Saving to file...", MessageIcon::None);
+  return plan;
+}
 
-  auto view = [&](const RecordImage& image) {
-    return std::string_view(source_.Data() + image.offset, static_cast<std::size_t>(image.length));
+void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
+  auto pieces = [&](const std::vector<const PlanEntry*>& order) {
+    std::vector<std::string_view> views;
+    views.reserve(order.size());
+    for (const PlanEntry* e : order)
+      views.emplace_back(source_.Data() + e->offset, static_cast<std::size_t>(e->length));
+    return views;
   };
-  OutputFile dbout{outputFolder_ / kDbOutName, {}};
-  for (const RecordGroup* group :
-       {&groups.CampaignCollection, &groups.HumanCollection, &groups.AICollection,
-        &groups.ShipCollection, &groups.OtherCollection})
-    for (const RecordImage& image : group->Images()) dbout.pieces.push_back(view(image));
-  OutputFile deleted{outputFolder_ / kDeletedName, {}};
-  for (const RecordImage& image : groups.RemovedCollection.Images())
-    deleted.pieces.push_back(view(image));
-  commit.Commit({dbout, deleted});
-
-  ShowMessage(
-      "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
-      "count, rename the file and place it in the autosave folder then start up the server.",
-      MessageIcon::None);
+  commit.Commit({OutputFile{outputFolder_ / kDbOutName, pieces(plan.DboutOrder())},
+                 OutputFile{outputFolder_ / kDeletedName, pieces(plan.DeletedOrder())}});
 }
 
 }  // namespace qel

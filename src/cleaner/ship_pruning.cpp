@@ -32,46 +32,55 @@ std::uint32_t CDBCleaner::GetObjectId(const RecordImage& image, bool boShip) con
 // that order, and each ship is tested in constant time. A kept character too short to hold its
 // id stops the pass exactly when the ordered search would reach it: for a ship whose owner is
 // not found before it. Kept and dropped ships both keep their order.
-RecordGroup CDBCleaner::PruneShips(const FilterGroups& groups, RecordGroup& RemovedCollection) {
+void CDBCleaner::PruneShips(FilterPlan& plan) {
   constexpr std::int64_t kNowhere = std::numeric_limits<std::int64_t>::max();
   std::unordered_map<std::uint32_t, std::int64_t> firstHolder;
   std::int64_t firstShort = kNowhere;
-  const RecordImage* shortCharacter = nullptr;
+  const PlanEntry* shortCharacter = nullptr;
   std::int64_t place = 0;
-  auto note = [&](const RecordImage& image) {
-    if (image.length < kCharacterIdAt + 4) {
+  std::int64_t ships = 0;
+  for (const PlanEntry& e : plan.entries) ships += e.group == OutputGroup::kShip;
+  auto note = [&](const PlanEntry& e) {
+    if (e.length < kCharacterIdAt + 4) {
       if (!shortCharacter) {
-        shortCharacter = &image;
+        shortCharacter = &e;
         firstShort = place;
       }
     } else {
-      firstHolder.try_emplace(GetObjectId(image, false), place);
+      firstHolder.try_emplace(GetObjectId({e.offset, e.length}, false), place);
     }
     ++place;
   };
-  for (const RecordGroup* kept : {&groups.HumanCollection, &groups.AICollection})
-    for (const RecordImage& image : kept->Images()) note(image);
-  for (const RecordImage& image : groups.UndecodedCharacters) note(image);
+  const auto undecodedCharacter = [](const PlanEntry& e) {
+    return e.recordClass == RecordClass::kCharacter && e.group == OutputGroup::kOther;
+  };
+  firstHolder.reserve(static_cast<std::size_t>(plan.entries.size() - ships));
+  for (const PlanEntry& e : plan.entries)
+    if (e.group == OutputGroup::kHuman && !e.Dropped()) note(e);
+  for (const PlanEntry& e : plan.entries)
+    if (e.group == OutputGroup::kAI && !e.Dropped()) note(e);
+  for (const PlanEntry& e : plan.entries)
+    if (undecodedCharacter(e) && !e.Dropped()) note(e);
 
-  RecordGroup keptShips;
-  const std::int64_t n = groups.ShipCollection.Count();
-  const std::string ofN = " of " + std::to_string(n);
-  for (std::int64_t i = 1; i <= n; ++i) {
-    frmMainRef->SetLabelCaption(Label::lblShiptCnt, std::to_string(i) + ofN);
+  const std::string ofN = " of " + std::to_string(ships);
+  std::int64_t i = 0;
+  std::int64_t removed = plan.droppedBeforePruning;
+  for (PlanEntry& ship : plan.entries) {
+    if (ship.group != OutputGroup::kShip) continue;
+    frmMainRef->SetLabelCaption(Label::lblShiptCnt, std::to_string(++i) + ofN);
     frmMainRef->RepaintLabel(Label::lblShiptCnt);
-    const RecordImage& ship = groups.ShipCollection.Item(i);
-    const auto holder = firstHolder.find(GetObjectId(ship, true));
+    ship.id = GetObjectId({ship.offset, ship.length}, true);
+    const auto holder = firstHolder.find(ship.id);
     const std::int64_t found = holder == firstHolder.end() ? kNowhere : holder->second;
-    if (shortCharacter && firstShort < found) GetObjectId(*shortCharacter, false);  // fails
-    if (found != kNowhere) {
-      keptShips.Add(ship);
-    } else {
-      RemovedCollection.Add(ship);
-      frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(RemovedCollection.Count()));
+    if (shortCharacter && firstShort < found)
+      GetObjectId({shortCharacter->offset, shortCharacter->length}, false);  // fails
+    if (found == kNowhere) {
+      ship.reason = DropReason::kOrphanShip;
+      ++plan.shipsPruned;
+      frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(++removed));
       frmMainRef->RepaintLabel(Label::lblObjectCount);
     }
   }
-  return keptShips;
 }
 
 }  // namespace qel

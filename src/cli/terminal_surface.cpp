@@ -12,8 +12,8 @@ constexpr const char* kClearLine = "\r\x1b[K";
 
 TerminalSurface::TerminalSurface(std::ostream& messages, int messageCheckValue, bool showProgress)
     : messages_(messages), messageCheckValue_(messageCheckValue), showProgress_(showProgress) {
-  panes_.fill("Text1");
-  captions_.fill("N/A");
+  panes_.fill(std::string(kInitialPaneText));
+  captions_.fill(std::string(kInitialCaption));
 }
 
 TerminalSurface::~TerminalSurface() { EndProgress(); }

@@ -42,8 +42,8 @@ class TerminalSurface : public IMainWindowSurface {
   bool showProgress_;
   bool progressShown_ = false;
   std::chrono::steady_clock::time_point lastProgress_{};
-  std::array<std::string, 5> panes_;
-  std::array<std::string, 5> captions_;
+  std::array<std::string, kPaneCount> panes_;
+  std::array<std::string, kLabelCount> captions_;
 };
 
 }  // namespace qel::cli

@@ -66,6 +66,7 @@ struct TextField {
 bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   if (tag != kCharacterTag) return false;
   const std::int64_t r = dCursor - 14;
+  lastCharacter_ = {};
 
   // A 16-bit field at a record offset; false when it is over 32767.
   auto field16 = [&](std::int64_t at, std::int32_t& value) {
@@ -101,6 +102,7 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   std::int32_t nameLength = 0;
   if (!field16(p + 4, nameLength)) return false;
   const TextField playerName{r + p + 8, nameLength};
+  lastCharacter_ = {playerName.at, nameLength, retention};
   const std::int64_t q = p + 8 + nameLength;
   const std::int32_t glicko = ReadNumber(r + q + 4, 4);
   const std::int32_t curPrestige = ReadNumber(r + q + 8, 4);

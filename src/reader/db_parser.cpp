@@ -8,7 +8,7 @@ namespace qel {
 
 void CDBParser::Init(IMainWindowSurface* frmMainRef_, const void* /*prgProgressRef*/,
                      std::string FileName) {
-  frmMainRef = frmMainRef_;
+  frmMainRef = frmMainRef_ ? frmMainRef_ : &noWindow_;
   sFileName = std::move(FileName);
   if (sFileName.size() > 1) boInitialized = true;
   PlayerCollection_ = std::make_shared<PlayerCollection>();

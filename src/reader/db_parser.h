@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "byte_source.h"
+#include "class_tags.h"
 #include "input_file.h"
 #include "main_window_surface.h"
+#include "null_surface.h"
 #include "player_collection.h"
 
 namespace qel {
@@ -25,13 +27,13 @@ enum ObjectKind : std::int32_t {
   kAICharacter = 8,
 };
 
-inline constexpr std::string_view kMapDescTag = "?AVtMetaMapDesc@@";
-inline constexpr std::string_view kMapHexTag = "?AVtMetaMapHex@@";
-inline constexpr std::string_view kCharacterTag = "?AVtServCharacter@@";
-inline constexpr std::string_view kShipTag = "?AVtShip@@";
-inline constexpr std::string_view kTensionMatrixTag = "?AVtPoliticalTensionMatrix@@";
-inline constexpr std::string_view kNewsStoryTag = "?AVtNewsStory@@";
-inline constexpr std::string_view kPreparedMissionsTag = "?AVtPreparedMissions@@";
+inline constexpr std::string_view kMapDescTag = TagOfClass(RecordClass::kMapDescription);
+inline constexpr std::string_view kMapHexTag = TagOfClass(RecordClass::kMapHex);
+inline constexpr std::string_view kCharacterTag = TagOfClass(RecordClass::kCharacter);
+inline constexpr std::string_view kShipTag = TagOfClass(RecordClass::kShip);
+inline constexpr std::string_view kTensionMatrixTag = TagOfClass(RecordClass::kTensionMatrix);
+inline constexpr std::string_view kNewsStoryTag = TagOfClass(RecordClass::kNewsStory);
+inline constexpr std::string_view kPreparedMissionsTag = TagOfClass(RecordClass::kPreparedMissions);
 
 // Largest value a length, count or size read from the file may take.
 inline constexpr std::int32_t kInt16Max = 32767;
@@ -132,6 +134,7 @@ class CDBParser {
   std::int64_t dCursor = 0;
   std::int64_t dFileLen = 0;
   IMainWindowSurface* frmMainRef = nullptr;  // not owned: the window outlives its parser
+  NullSurface noWindow_;                     // what frmMainRef is when Init was given none
   bool boInitialized = false;
   std::string sFileName;
   std::int64_t iHumanChars = 0;
@@ -141,6 +144,12 @@ class CDBParser {
   std::shared_ptr<PlayerCollection> PlayerCollection_;
   bool boRemove = false;
   std::int32_t lObjectKind = 0;
+  // What identifies the character ParseCharacter decoded last to a person, and its retention.
+  struct DecodedCharacter {
+    std::int64_t nameAt = 0;  // 0: no name decoded
+    std::int32_t nameLength = 0;
+    std::int32_t retention = 0;
+  } lastCharacter_;
 };
 
 }  // namespace qel

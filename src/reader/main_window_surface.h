@@ -1,6 +1,7 @@
 // The main window as the passes see it: panes, value labels, the message check box, yields, boxes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@ namespace qel {
 enum class Pane { txtCampaignInfo, txtMapInfo, txtPlayerInfo, txtStatistics, txtPoliticalMatrix };
 enum class Label { lblFilePos, lblObjectCount, lblCharcnt, lblShipCnt, lblShiptCnt };
 enum class MessageIcon { None, Error, Information };
+
+inline constexpr std::size_t kPaneCount = 5;
+inline constexpr std::size_t kLabelCount = 5;
+// What a freshly opened window shows in every pane, and beside every value label.
+inline constexpr std::string_view kInitialPaneText = "Text1";
+inline constexpr std::string_view kInitialCaption = "N/A";
 
 // The passes write their reports through this surface and nothing else. The window implements
 // it with widgets, qeldb on the terminal, the tests by recording every call.

@@ -59,28 +59,36 @@ void CDBParser::ParseNextObject() {
   dCursor = r + 14;
 
   try {
-    if (tag == kMapDescTag) {
-      if (!ParseMapDesc(size, tag)) {
+    switch (ClassOfTag(tag)) {
+      case RecordClass::kMapDescription:
+        if (!ParseMapDesc(size, tag)) {
+          dCursor = framedEnd;
+          ++dErrorObjects;
+        }
+        break;
+      case RecordClass::kCharacter:
+        if (!ParseCharacter(size, tag)) {
+          dCursor = framedEnd;
+          ++dErrorObjects;
+        }
+        if (frmMainRef) frmMainRef->YieldToWindow();
+        break;
+      case RecordClass::kShip:
         dCursor = framedEnd;
-        ++dErrorObjects;
-      }
-    } else if (tag == kCharacterTag) {
-      if (!ParseCharacter(size, tag)) {
+        ++dShipObjects;
+        break;
+      case RecordClass::kTensionMatrix:
+        if (frmMainRef) frmMainRef->YieldToWindow();
         dCursor = framedEnd;
+        break;
+      case RecordClass::kNewsStory:
+      case RecordClass::kPreparedMissions:
+        dCursor = framedEnd;
+        break;
+      default:  // unknown tags, and map-hex records met outside a map description
         ++dErrorObjects;
-      }
-      if (frmMainRef) frmMainRef->YieldToWindow();
-    } else if (tag == kShipTag) {
-      dCursor = framedEnd;
-      ++dShipObjects;
-    } else if (tag == kTensionMatrixTag) {
-      if (frmMainRef) frmMainRef->YieldToWindow();
-      dCursor = framedEnd;
-    } else if (tag == kNewsStoryTag || tag == kPreparedMissionsTag) {
-      dCursor = framedEnd;
-    } else {
-      ++dErrorObjects;
-      dCursor = framedEnd;
+        dCursor = framedEnd;
+        break;
     }
   } catch (const RecordError&) {
     // A merge that overflows: the record is an error object and gets no yield.

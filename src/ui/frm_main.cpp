@@ -57,8 +57,8 @@ frmMain::frmMain(CQELGlobal& global, WindowServices services)
                  Qt::MSWindowsFixedSizeDialogHint);
   UseDesignFont(*this);
   objParser->SetOutputFolder(services_.outputFolder);
-  paneBytes_.fill("Text1");
-  captionBytes_.fill("N/A");
+  paneBytes_.fill(std::string(kInitialPaneText));
+  captionBytes_.fill(std::string(kInitialCaption));
 
   BuildMenus();
   BuildControls();

@@ -93,8 +93,8 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   QCheckBox* chkMessage_ = nullptr;
   QLineEdit* txtInputFileName_ = nullptr;
   QTabWidget* tab_ = nullptr;
-  std::array<QPlainTextEdit*, 5> panes_{};  // by Pane
-  std::array<QLabel*, 5> labels_{};         // by Label
+  std::array<QPlainTextEdit*, kPaneCount> panes_{};  // by Pane
+  std::array<QLabel*, kLabelCount> labels_{};        // by Label
   QPushButton* cmdFilterDB_ = nullptr;
   QPushButton* cmdOutputCSV_ = nullptr;
   QPushButton* cmdParseFull_ = nullptr;
@@ -109,12 +109,12 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   QAction* mnuActionParseMap_ = nullptr;
   QAction* mnuHelpAbout_ = nullptr;
 
-  std::array<std::string, 5> paneBytes_;
-  std::array<bool, 5> paneDirty_{};
-  std::array<std::string, 5> captionBytes_;
-  std::array<bool, 5> captionDirty_{};
+  std::array<std::string, kPaneCount> paneBytes_;
+  std::array<bool, kPaneCount> paneDirty_{};
+  std::array<std::string, kLabelCount> captionBytes_;
+  std::array<bool, kLabelCount> captionDirty_{};
   FrameGate yieldGate_;
-  std::array<FrameGate, 5> repaintGates_;
+  std::array<FrameGate, kLabelCount> repaintGates_;
 
   int commandDepth_ = 0;
   bool passRunning_ = false;

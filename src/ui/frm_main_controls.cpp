@@ -82,7 +82,8 @@ void frmMain::BuildControls() {
   tab_->setObjectName(QStringLiteral("tab"));
   tab_->setGeometry(11, 10, 616, 373);
   for (const PaneDesign& design : kPanes) {
-    auto* pane = new QPlainTextEdit(QStringLiteral("Text1"));
+    auto* pane =
+        new QPlainTextEdit(QString::fromLatin1(kInitialPaneText.data(), kInitialPaneText.size()));
     pane->setObjectName(QString::fromLatin1(design.name));
     pane->setVerticalScrollBarPolicy(design.scrollBar ? Qt::ScrollBarAlwaysOn
                                                       : Qt::ScrollBarAlwaysOff);
@@ -121,7 +122,7 @@ void frmMain::BuildControls() {
   };
   for (const ValueLabel& value : kValueLabels)
     labels_[static_cast<std::size_t>(value.label)] =
-        AddLabel(client, value.name, "N/A", value.geometry);
+        AddLabel(client, value.name, kInitialCaption.data(), value.geometry);
 }
 
 void frmMain::BuildMenus() {

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   {
-    qel::test::NullSurface surface;
+    qel::NullSurface surface;
     qel::CDBParser parser;
     parser.Init(&surface, &surface, "fuzz.sds");
     try {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   auto fs = std::make_shared<qel::test::MemoryFileSystem>();
-  qel::test::NullSurface surface;
+  qel::NullSurface surface;
   qel::CDBCleaner cleaner(&surface, fs);
   cleaner.Init(&surface, &surface, "fuzz.sds");
   bool completed = true;

@@ -20,8 +20,8 @@ struct RecordedMessage {
 class RecordingSurface : public IMainWindowSurface {
  public:
   RecordingSurface() {
-    panes.fill("Text1");
-    captions.fill("N/A");
+    panes.fill(std::string(kInitialPaneText));
+    captions.fill(std::string(kInitialCaption));
   }
 
   void SetPaneText(Pane pane, std::string text) override {
@@ -48,8 +48,8 @@ class RecordingSurface : public IMainWindowSurface {
     return captions[static_cast<std::size_t>(label)];
   }
 
-  std::array<std::string, 5> panes;
-  std::array<std::string, 5> captions;
+  std::array<std::string, kPaneCount> panes;
+  std::array<std::string, kLabelCount> captions;
   std::vector<std::pair<Label, std::string>> captionHistory;
   std::vector<Label> repaints;
   std::vector<RecordedMessage> messages;

@@ -6,10 +6,10 @@
 
 #include "main_window_surface.h"
 
-namespace qel::test {
+namespace qel {
 
-// For runs that only need a pass to go through: benchmarks, fuzzing. Message boxes are
-// suppressed as by the ticked check box.
+// For a pass with no window: a parser given none, a preview, benchmarks, fuzzing. Message boxes
+// are suppressed as by the ticked check box.
 class NullSurface : public IMainWindowSurface {
  public:
   void SetPaneText(Pane pane, std::string text) override {
@@ -23,9 +23,10 @@ class NullSurface : public IMainWindowSurface {
   int MessageCheckValue() const override { return 1; }
   void YieldToWindow() override {}
   void ShowMessage(std::string_view, MessageIcon, std::string_view) override {}
+  void Notice(const std::string&, const std::string&) override {}
 
  private:
-  std::array<std::string, 5> panes_;
+  std::array<std::string, kPaneCount> panes_;
 };
 
-}  // namespace qel::test
+}  // namespace qel

@@ -1,0 +1,60 @@
+// The plan of a filter pass and the texts made from it.
+#include "filter_plan.h"
+
+namespace qel {
+
+std::int64_t FilterPlan::CountBeforePruning(OutputGroup group) const {
+  std::int64_t count = 0;
+  for (const PlanEntry& e : entries)
+    count += e.group == group && (!e.Dropped() || e.reason == DropReason::kOrphanShip);
+  return count;
+}
+
+std::vector<const PlanEntry*> FilterPlan::DboutOrder() const {
+  std::vector<const PlanEntry*> order;
+  order.reserve(entries.size());
+  for (const OutputGroup group : {OutputGroup::kCampaign, OutputGroup::kHuman, OutputGroup::kAI,
+                                  OutputGroup::kShip, OutputGroup::kOther})
+    for (const PlanEntry& e : entries)
+      if (e.group == group && !e.Dropped()) order.push_back(&e);
+  return order;
+}
+
+std::vector<const PlanEntry*> FilterPlan::DeletedOrder() const {
+  std::vector<const PlanEntry*> order;
+  for (const PlanEntry& e : entries)
+    if (e.Dropped() && e.reason != DropReason::kOrphanShip) order.push_back(&e);
+  for (const PlanEntry& e : entries)
+    if (e.reason == DropReason::kOrphanShip) order.push_back(&e);
+  return order;
+}
+
+std::string FilterStatisticsText(const FilterPlan& plan) {
+  return "Campaign objects (not accurate): " +
+         std::to_string(plan.CountBeforePruning(OutputGroup::kCampaign)) +
+         "\r\nHuman Character Objects: " +
+         std::to_string(plan.CountBeforePruning(OutputGroup::kHuman)) +
+         "\r\nAI Character Objects: " + std::to_string(plan.CountBeforePruning(OutputGroup::kAI)) +
+         "\r\nShip Objects: " + std::to_string(plan.CountBeforePruning(OutputGroup::kShip)) +
+         "\r\nOther (Auction etc.. ): " +
+         std::to_string(plan.CountBeforePruning(OutputGroup::kOther)) +
+         "\r\n\r\nREMOVED: " + std::to_string(plan.droppedBeforePruning);
+}
+
+std::string DropReasonText(const PlanEntry& entry) {
+  switch (entry.reason) {
+    case DropReason::kKept:
+      return "kept";
+    case DropReason::kNewsStory:
+      return "news story";
+    case DropReason::kPreparedMissions:
+      return "prepared missions";
+    case DropReason::kAIRetention:
+      return "AI character, retention value " + std::to_string(entry.retention) + " < 14";
+    case DropReason::kOrphanShip:
+      return "ship whose owner id " + std::to_string(entry.id) + " was not kept";
+  }
+  return {};
+}
+
+}  // namespace qel
