@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "db_parser.h"
 #include "filter_plan.h"
+#include "filter_preview.h"
 #include "output_files.h"
 #include "record_group.h"
 
@@ -27,8 +29,18 @@ class CDBCleaner : public CDBParser {
   const std::filesystem::path& OutputFolder() const { return outputFolder_; }
   // How long a pass waits for another that writes into the same folder.
   void SetLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
-  // The plan of the last filter pass.
+  // A dry run decides the plan and its preview, and writes, creates and shows nothing: the
+  // output folder is only looked at, and an interrupted commit there only noted.
+  void SetDryRun(bool dryRun) { dryRun_ = dryRun; }
+  // The next pass goes on only when the input is still the file as it was then (a pass run
+  // from a preview must write what the preview showed).
+  void RequireInputAsOpened(std::optional<FileStatus> status) { requiredInput_ = status; }
+
+  // The plan of the last filter pass, and what it drops in words.
   const FilterPlan& Plan() const { return plan_; }
+  const FilterPreview& Preview() const { return preview_; }
+  // Whether the last dry run found the journal of an interrupted commit in the output folder.
+  bool CommitPending() const { return commitPending_; }
 
  protected:
   // Classifies every record, prunes the ships and writes both files together.
@@ -36,8 +48,10 @@ class CDBCleaner : public CDBParser {
   // Classifies every record and prunes the ships, telling the window as it goes: the plan the
   // outputs are written from.
   FilterPlan DecidePlan();
-  // Writes dbout.sds and deleted_objects.sds from the plan and the input's bytes.
-  void WriteOutputs(OutputCommit& commit, const FilterPlan& plan);
+  // Writes dbout.sds, deleted_objects.sds and the manifest from the plan and the input's bytes.
+  void WriteOutputs(OutputCommit& commit, const FilterPlan& plan, const std::string& manifest);
+  // The dry run.
+  void PreviewPass();
   // Classifies the record at dCursor: sets lObjectKind and boRemove and leaves the cursor after
   // what the record's image holds. A frame that cannot be classified stops the pass.
   void FilterNextObject();
@@ -53,6 +67,10 @@ class CDBCleaner : public CDBParser {
   std::filesystem::path outputFolder_ = ".";
   RecordClass lastClass_ = RecordClass::kUnknown;  // of the record classified last
   FilterPlan plan_;
+  FilterPreview preview_;
+  bool dryRun_ = false;
+  bool commitPending_ = false;
+  std::optional<FileStatus> requiredInput_;
   int lockWaitMs_ = CommitOptions{}.lockWaitMs;
 };
 

@@ -1,8 +1,12 @@
 // The filter pass: classification of every record, the six groups and the two output files.
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "db_cleaner.h"
+#include "commit_journal.h"
 #include "parse_failure.h"
+#include "quiet_surface.h"
 #include "pass_interrupted.h"
 
 namespace qel {
@@ -127,10 +131,16 @@ DropReason ReasonOfKind(std::int32_t kind) {
 }  // namespace
 
 void CDBCleaner::FilterDatabase() {
+  if (dryRun_) return PreviewPass();
+  if (requiredInput_ && inputOpenedAs_ && !inputOpenedAs_->Unchanged(*requiredInput_))
+    Fail(std::nullopt,
+         "changed while it was being read (the server may have saved it); run the pass again");
   // Nothing is written unless every output can be: the folder is checked, locked and mended
   // before the first message, and held until the outputs are in place.
   OutputCommit commit(*fileSystem_, outputFolder_,
-                      {outputFolder_ / kDbOutName, outputFolder_ / kDeletedName}, sFileName,
+                      {outputFolder_ / kDbOutName, outputFolder_ / kDeletedName,
+                       outputFolder_ / kManifestName},
+                      sFileName,
                       CommitOptions{lockWaitMs_, [this] { frmMainRef->YieldToWindow(); },
                                     [this](const std::string& path, const std::string& reason) {
                                       frmMainRef->Notice(path, reason);
@@ -139,7 +149,8 @@ void CDBCleaner::FilterDatabase() {
   if (MessagesWanted())
     ShowMessage("Starting Clean.  Please wait for next message box...", MessageIcon::None);
   plan_ = DecidePlan();
-  WriteOutputs(commit, plan_);
+  preview_ = MakePreview(plan_, source_);
+  WriteOutputs(commit, plan_, ManifestText(preview_));
   ShowMessage(
       "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
       "count, rename the file and place it in the autosave folder then start up the server.",
@@ -194,7 +205,31 @@ FilterPlan CDBCleaner::DecidePlan() {
   return plan;
 }
 
-void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
+void CDBCleaner::PreviewPass() {
+  // The folder is only looked at: a dry run creates nothing, not even a probe file.
+  FileStatus folder;
+  int error = fileSystem_->Status(outputFolder_.string(), folder);
+  if (!error && folder.kind != FileKind::kFolder) error = ENOTDIR;
+  if (error)
+    throw ParseFailure(outputFolder_.string(), std::nullopt,
+                       std::string("the output folder cannot be used: ") + std::strerror(error));
+  FileStatus journal;
+  commitPending_ = fileSystem_->LinkStatus(JournalPath(outputFolder_).string(), journal) == 0;
+
+  // Panes, labels and boxes stay as they are; the window still gets its yields.
+  QuietSurface quiet(*frmMainRef);
+  struct Restore {
+    IMainWindowSurface*& surface;
+    IMainWindowSurface* window;
+    ~Restore() { surface = window; }
+  } restore{frmMainRef, frmMainRef};
+  frmMainRef = &quiet;
+  plan_ = DecidePlan();
+  preview_ = MakePreview(plan_, source_);
+}
+
+void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan,
+                              const std::string& manifest) {
   auto pieces = [&](const std::vector<const PlanEntry*>& order) {
     std::vector<std::string_view> views;
     views.reserve(order.size());
@@ -203,7 +238,8 @@ void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
     return views;
   };
   commit.Commit({OutputFile{outputFolder_ / kDbOutName, pieces(plan.DboutOrder())},
-                 OutputFile{outputFolder_ / kDeletedName, pieces(plan.DeletedOrder())}});
+                 OutputFile{outputFolder_ / kDeletedName, pieces(plan.DeletedOrder())},
+                 OutputFile{outputFolder_ / kManifestName, {manifest}}});
 }
 
 }  // namespace qel

@@ -30,6 +30,7 @@ void CDBParser::ParseBytes(std::string_view ParseType, std::string_view bytes) {
     return;
   }
   input_.reset();
+  inputOpenedAs_.reset();
   UseInput(ByteSource(bytes));
   RunPass(ParseType);
 }
@@ -49,6 +50,7 @@ void CDBParser::RunPass(std::string_view ParseType) {
 void CDBParser::OpenInputFile(bool walk) {
   CloseInputFile();
   input_ = std::make_unique<InputFile>(sFileName);
+  inputOpenedAs_ = input_->Opened();
   if (walk) {
     UseInput(input_->Streaming());
   } else {

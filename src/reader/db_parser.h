@@ -65,6 +65,9 @@ class CDBParser {
 
   bool IsInitialized() const { return boInitialized; }
 
+  // The input file as the last pass opened it; none for bytes given in memory.
+  const std::optional<FileStatus>& InputOpenedAs() const { return inputOpenedAs_; }
+
  protected:
   // Opens sFileName and takes its length: whole in memory, or (walk) read as the pass goes.
   // Throws ParseFailure when it cannot.
@@ -128,6 +131,7 @@ class CDBParser {
 
   IMainWindowSurface* messageSurface_ = nullptr;  // not owned
   std::unique_ptr<InputFile> input_;              // the file source_ reads, while one is open
+  std::optional<FileStatus> inputOpenedAs_;  // kept after the file is closed
   ByteSource source_;
   bool pastEndWarned_ = false;
 

@@ -19,6 +19,8 @@ class InputFile {
   explicit InputFile(std::string path);
 
   std::int64_t Size() const { return opened_.size; }
+  // The file as it was when it was opened.
+  const FileStatus& Opened() const { return opened_; }
   // Reads the file whole into memory, as long as it was when it was opened (a file that shrank
   // gives what is there; CheckUnchanged then tells).
   ByteSource LoadWhole() const;

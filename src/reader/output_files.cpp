@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 
 #include "commit_journal.h"
 #include "interrupts.h"
@@ -167,6 +168,7 @@ void OutputCommit::Repair() {
 }
 
 void OutputCommit::Commit(const std::vector<OutputFile>& files) {
+  if (files.size() != names_.size()) throw std::logic_error("a commit's files are its names");
   // Checked again: a target may have been made or replaced while the pass ran.
   const std::vector<OutputTarget> targets = PlanTargets(fs_, names_, inputPath_);
   // A reader that closes standard output must not end the process between two renames.

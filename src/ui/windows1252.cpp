@@ -1,19 +1,12 @@
 // Windows-1252 decoding: Latin-1 apart from the 32 bytes 0x80..0x9F.
 #include "windows1252.h"
 
+#include "windows1252_text.h"
+
 namespace qel {
 
 namespace {
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
-};
-
-QChar Decode(unsigned char byte) {
-  return QChar(byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : char16_t{byte});
-}
+QChar Decode(unsigned char byte) { return QChar(static_cast<char16_t>(Windows1252CodePoint(byte))); }
 }  // namespace
 
 QString DecodeWindows1252(std::string_view bytes) {

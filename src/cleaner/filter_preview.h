@@ -1,0 +1,56 @@
+// What a filter pass drops, record by record, in words: for a preview before the pass and the
+// deletion manifest written with it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "byte_source.h"
+#include "filter_plan.h"
+
+namespace qel {
+
+// One record of deleted_objects.sds.
+struct DroppedRecord {
+  std::int64_t deletedOffset = 0;  // where it stands in deleted_objects.sds
+  std::int64_t inputOffset = 0;    // where it stood in the input
+  std::int64_t size = 0;
+  std::string recordClass;  // its class tag
+  std::string reason;       // DropReasonText
+  std::string who;          // a character's name, a ship's owner id; as the file holds it
+};
+
+struct ReasonTotal {
+  std::int64_t records = 0;
+  std::int64_t bytes = 0;
+};
+
+struct FilterPreview {
+  std::vector<DroppedRecord> dropped;      // in the order of deleted_objects.sds
+  std::map<std::string, ReasonTotal> byReason;  // by the reason's kind ("news story", ...)
+  std::int64_t keptRecords = 0;  // the header included
+  std::int64_t keptBytes = 0;
+  std::int64_t droppedBytes = 0;
+  // The count the closing message asks to deduct: "Deleted Object Count".
+  std::int64_t DeductCount() const { return static_cast<std::int64_t>(dropped.size()); }
+};
+
+// The preview of a plan; input holds the bytes the plan was made from.
+FilterPreview MakePreview(const FilterPlan& plan, const ByteSource& input);
+
+// The short name of a reason's kind, as the totals group them: "news story", "prepared
+// missions", "AI character", "ship without a kept owner".
+std::string ReasonKind(DropReason reason);
+
+// deleted_objects.tsv: a header line, then one line per dropped record, tab-separated, texts in
+// UTF-8 with backslash escapes (\t \r \n \0 \\ and \xHH for other control characters).
+std::string ManifestText(const FilterPreview& preview);
+
+// A text for one field of a tab-separated line, as ManifestText writes it.
+std::string EscapeField(const std::string& utf8);
+
+inline constexpr const char* kManifestName = "deleted_objects.tsv";
+
+}  // namespace qel

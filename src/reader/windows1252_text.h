@@ -1,0 +1,17 @@
+// Text of the database file is Windows-1252, one byte per character: the one table that turns
+// it into Unicode, for the window, the terminal, the deletion manifest and JSON alike.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+// The Unicode code point of a Windows-1252 byte (Latin-1 apart from 0x80..0x9F; the five bytes
+// the code page leaves unassigned become the control characters of the same number).
+char32_t Windows1252CodePoint(unsigned char byte);
+
+// The bytes as UTF-8.
+std::string Windows1252ToUtf8(std::string_view bytes);
+
+}  // namespace qel
