@@ -73,12 +73,13 @@ class CrashingFileSystem : public OutputFileSystem {
   bool dead_ = false;
 };
 
-// What the folder holds, in words: each output as "old", "new" or "(none)", and any other entry
-// by name.
-std::string Describe(const fs::path& folder) {
+// What the folder holds, in words: each output (and the manifest) as "old", "new" or "(none)",
+// and any other entry by name.
+std::string Describe(const fs::path& folder, const std::string& newManifest) {
   std::string text;
-  for (const auto& [name, fresh] :
-       {std::pair{kDbOutName, kSmallKept}, {kDeletedName, kSmallDropped}}) {
+  for (const auto& [name, fresh] : {std::pair{kDbOutName, kSmallKept},
+                                    {kDeletedName, kSmallDropped},
+                                    {kManifestName, newManifest}}) {
     const fs::path file = folder / name;
     std::string contents = fs::exists(file) ? ReadWholeFile(file) : "(none)";
     if (contents == fresh) contents = "new";
@@ -87,7 +88,8 @@ std::string Describe(const fs::path& folder) {
   }
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name != kDbOutName && name != kDeletedName) text += "left: " + name + "; ";
+    if (name != kDbOutName && name != kDeletedName && name != kManifestName)
+      text += "left: " + name + "; ";
   }
   return text;
 }
@@ -95,6 +97,7 @@ std::string Describe(const fs::path& folder) {
 TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
   // How many steps a pass takes when nothing goes wrong.
   int steps = 0;
+  std::string manifest;
   {
     TempDir dir;
     auto counting = std::make_shared<CrashingFileSystem>(std::nullopt);
@@ -102,6 +105,7 @@ TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
     RecordingSurface surface;
     FilterInto(cleaner, surface, dir.Path(), kSmallInput);
     steps = counting->Steps();
+    manifest = ReadWholeFile(dir.Path() / kManifestName);
   }
   ASSERT_GT(steps, 10);
 
@@ -121,8 +125,9 @@ TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
     TempDir expectNew;
     expectNew.Write(kDbOutName, kSmallKept);
     expectNew.Write(kDeletedName, kSmallDropped);
-    const std::string oldSet = Describe(expectOld.Path());
-    const std::string newSet = Describe(expectNew.Path());
+    expectNew.Write(kManifestName, manifest);
+    const std::string oldSet = Describe(expectOld.Path(), manifest);
+    const std::string newSet = Describe(expectNew.Path(), manifest);
     int foundOld = 0, foundNew = 0;
     for (int crashAt = 0; crashAt < steps; ++crashAt) {
       TempDir dir;
@@ -144,7 +149,7 @@ TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
       };
       OutputCommit next(real, dir.Path(), {dir.Path() / kDbOutName, dir.Path() / kDeletedName}, "",
                         options);
-      const std::string found = Describe(dir.Path());
+      const std::string found = Describe(dir.Path(), manifest);
       foundOld += found == oldSet;
       foundNew += found == newSet;
       EXPECT_TRUE(found == oldSet || found == newSet)

@@ -139,8 +139,9 @@ TEST(FolderLock, TemporariesOfDeadPassesAreRemovedAndCounted) {
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir.Path()))
     left.insert(entry.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{".qeldb-1-dbout.sds.g7h8i9", ".dbout.sds.j0k1l2",
-                                         ".qeldb-x-dbout.sds", kDbOutName, kDeletedName}));
+  EXPECT_EQ(left,
+            (std::set<std::string>{".qeldb-1-dbout.sds.g7h8i9", ".dbout.sds.j0k1l2",
+                                   ".qeldb-x-dbout.sds", kDbOutName, kDeletedName, kManifestName}));
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ enum class Op { kNone, kCreate, kSync, kRenameAside, kRename, kCanWrite };
 
 // One fault in the file operations of a clean.
 struct Fault {
-  std::optional<std::size_t> writeBudget;  // bytes that reach the disk before writes fail
-  long pastBudget = -ENOSPC;               // what a write returns once the budget is spent
+  // Bytes that reach the disk before writes fail (the manifest and the journal count one each).
+  std::optional<std::size_t> writeBudget;
+  long pastBudget = -ENOSPC;  // what a write returns once the budget is spent
   bool interruptFirstWrite = false;
   Op op = Op::kNone;  // this operation fails once, on the output named by file
   std::string file;
@@ -61,7 +62,7 @@ class FaultyFileSystem : public OutputFileSystem {
     }
     if (!fault_.writeBudget) return OutputFileSystem::Write(fd, data, size);
     if (*fault_.writeBudget == 0) return fault_.pastBudget;
-    if (outputOf_[fd] == "journal") {
+    if (outputOf_[fd] == "journal" || outputOf_[fd] == "deleted_objects.tsv") {
       --*fault_.writeBudget;
       return OutputFileSystem::Write(fd, data, size);
     }
@@ -220,7 +221,8 @@ TEST(OutputFiles, AFaultLeavesBothOldFilesOrNeither) {
           const Outputs written = ReadOutputs(dir.Path());
           EXPECT_EQ(written.dbout, kKept) << where;
           EXPECT_EQ(written.deleted, kDropped) << where;
-          EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2)
+          // The outputs and their manifest.
+          EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3)
               << where << ": something left beside the outputs";
           EXPECT_EQ(surface.messages,
                     (std::vector<RecordedMessage>{{kClosingMessage, "", MessageIcon::None}}))
@@ -489,11 +491,12 @@ namespace qel::test {
 namespace {
 
 // The disk fills up after every possible number of bytes: at each record boundary and inside
-// every record of both files, and at the commit's journal after them. Each leaves the old files,
-// names the file being written, and shows no closing message; enough room lets the pass through.
+// every record of both files, and at the manifest and the commit's journal after them. Each leaves
+// the old files, names the file being written, and shows no closing message; enough room lets the
+// pass through.
 TEST(OutputFiles, TheDiskFillsAfterAnyNumberOfBytes) {
   const std::size_t dboutBytes = kKept.size();
-  for (std::size_t budget = 0; budget <= kInput.size() + 1; ++budget) {
+  for (std::size_t budget = 0; budget <= kInput.size() + 2; ++budget) {
     TempDir dir;
     dir.Write("dbout.sds", "old dbout");
     dir.Write("deleted_objects.sds", "old deleted");
@@ -502,14 +505,15 @@ TEST(OutputFiles, TheDiskFillsAfterAnyNumberOfBytes) {
     surface.messageCheckValue = 1;
     const std::string failure =
         CleanInto(dir, std::make_shared<FaultyFileSystem>(Fault{.writeBudget = budget}), surface);
-    if (budget > kInput.size()) {  // room for the outputs and the journal
+    if (budget > kInput.size() + 1) {  // room for the outputs, the manifest and the journal
       EXPECT_EQ(failure, "");
       EXPECT_EQ(surface.messages.size(), 1u);
       continue;
     }
-    const char* file = budget < dboutBytes      ? "dbout.sds"
-                       : budget < kInput.size() ? "deleted_objects.sds"
-                                                : ".qeldb-journal";
+    const char* file = budget < dboutBytes       ? "dbout.sds"
+                       : budget < kInput.size()  ? "deleted_objects.sds"
+                       : budget == kInput.size() ? "deleted_objects.tsv"
+                                                 : ".qeldb-journal";
     EXPECT_EQ(failure,
               (dir.Path() / file).string() + ": cannot write the file: " + std::strerror(ENOSPC))
         << budget;

@@ -110,7 +110,8 @@ TEST(PassInterrupt, AnInterruptStopsThePassBeforeTheSwapAndWaitsDuringIt) {
       EXPECT_EQ(outcome.kind, PassOutcome::Kind::kCompleted) << c.what << ": " << outcome.message;
       EXPECT_EQ(ReadOutputs(dir.Path()).dbout, kSmallKept) << c.what;
       EXPECT_EQ(ReadOutputs(dir.Path()).deleted, kSmallDropped) << c.what;
-      EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2)
+      // The outputs and their manifest.
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3)
           << c.what << ": something left beside the outputs";
       EXPECT_EQ(PendingInterrupt(), c.signal) << c.what << ": the interrupt was lost";
       ASSERT_FALSE(surface.messages.empty());

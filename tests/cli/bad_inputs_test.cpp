@@ -81,7 +81,8 @@ void RunAll(const BadInput& c, const std::string& path, const fs::path& out) {
   EXPECT_EQ(ReadWholeFile(path), before) << c.what;
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out)) ++entries;
-  EXPECT_EQ(entries, 3u) << c.what << ": no temporary file is left behind";
+  // The three files made before, and the manifest of a pass that went through.
+  EXPECT_EQ(entries, filter.code == 0 ? 4u : 3u) << c.what << ": no temporary file is left behind";
 }
 
 TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {

@@ -433,7 +433,8 @@ TEST(QeldbProcess, StandardOutputThatCannotTakeTheReport) {
 TEST(QeldbProcess, AnInterruptLeavesTheOldPairOrTheNewOne) {
   TempDir dir;
   const LargePass large = FilterLargeOnce(dir);
-  ASSERT_EQ(large.newPair.size(), 2u) << Describe(large.newPair);
+  // The outputs and their manifest.
+  ASSERT_EQ(large.newPair.size(), 3u) << Describe(large.newPair);
   const fs::path out = dir.Path() / "out";
   fs::create_directory(out);
 

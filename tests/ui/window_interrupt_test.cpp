@@ -77,7 +77,7 @@ TEST(WindowInterrupt, WhatAPassMendsIsToldBeforeItsFirstMessage) {
   EXPECT_EQ(w.boxes->boxes[1].text,
             QStringLiteral("Starting Clean.  Please wait for next message box..."));
   EXPECT_EQ(Entries(w.outputFolder),
-            (std::vector<std::string>{"dbout.sds", "deleted_objects.sds"}));
+            (std::vector<std::string>{"dbout.sds", "deleted_objects.sds", "deleted_objects.tsv"}));
 }
 
 }  // namespace
