@@ -4,9 +4,10 @@ set -euo pipefail
 
 # qt6-base-dev brings the Qt 6 Widgets and Test modules; without recommends, so no desktop
 # themes or native dialogs come with it.
-# clang and its runtime build the fuzz target (libFuzzer).
+# clang and its runtime build the fuzz target (libFuzzer). libxxhash-dev: the hash that checks
+# written outputs against what the pass meant to write.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev clang libclang-rt-14-dev)
+  qt6-base-dev libgl-dev clang libclang-rt-14-dev libxxhash-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -36,6 +36,10 @@ class CDBCleaner : public CDBParser {
   // from a preview must write what the preview showed).
   void RequireInputAsOpened(std::optional<FileStatus> status) { requiredInput_ = status; }
 
+  // Whether the written outputs are read back and checked before they replace the old ones (off
+  // only to measure what the check costs).
+  void SetVerifyOutputs(bool verify) { verifyOutputs_ = verify; }
+
   // The plan of the last filter pass, and what it drops in words.
   const FilterPlan& Plan() const { return plan_; }
   const FilterPreview& Preview() const { return preview_; }
@@ -69,6 +73,7 @@ class CDBCleaner : public CDBParser {
   FilterPlan plan_;
   FilterPreview preview_;
   bool dryRun_ = false;
+  bool verifyOutputs_ = true;
   bool commitPending_ = false;
   std::optional<FileStatus> requiredInput_;
   int lockWaitMs_ = CommitOptions{}.lockWaitMs;

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "db_cleaner.h"
 #include "commit_journal.h"
+#include "db_cleaner.h"
 #include "parse_failure.h"
-#include "quiet_surface.h"
 #include "pass_interrupted.h"
+#include "quiet_surface.h"
 
 namespace qel {
 
@@ -137,15 +137,15 @@ void CDBCleaner::FilterDatabase() {
          "changed while it was being read (the server may have saved it); run the pass again");
   // Nothing is written unless every output can be: the folder is checked, locked and mended
   // before the first message, and held until the outputs are in place.
-  OutputCommit commit(*fileSystem_, outputFolder_,
-                      {outputFolder_ / kDbOutName, outputFolder_ / kDeletedName,
-                       outputFolder_ / kManifestName},
-                      sFileName,
-                      CommitOptions{lockWaitMs_, [this] { frmMainRef->YieldToWindow(); },
-                                    [this](const std::string& path, const std::string& reason) {
-                                      frmMainRef->Notice(path, reason);
-                                    },
-                                    [this] { CheckInputUnchanged(); }});
+  OutputCommit commit(
+      *fileSystem_, outputFolder_,
+      {outputFolder_ / kDbOutName, outputFolder_ / kDeletedName, outputFolder_ / kManifestName},
+      sFileName,
+      CommitOptions{lockWaitMs_, [this] { frmMainRef->YieldToWindow(); },
+                    [this](const std::string& path, const std::string& reason) {
+                      frmMainRef->Notice(path, reason);
+                    },
+                    [this] { CheckInputUnchanged(); }, verifyOutputs_});
   if (MessagesWanted())
     ShowMessage("Starting Clean.  Please wait for next message box...", MessageIcon::None);
   plan_ = DecidePlan();
@@ -155,6 +155,9 @@ void CDBCleaner::FilterDatabase() {
       "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
       "count, rename the file and place it in the autosave folder then start up the server.",
       MessageIcon::None);
+  if (verifyOutputs_)
+    frmMainRef->StatusNote("Verified: " + std::to_string(preview_.keptRecords - 1) +
+                           " records kept, " + std::to_string(preview_.DeductCount()) + " dropped");
 }
 
 FilterPlan CDBCleaner::DecidePlan() {
@@ -230,6 +233,15 @@ void CDBCleaner::PreviewPass() {
 
 void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan,
                               const std::string& manifest) {
+  // Kept and dropped images together cover the input once, in order, with nothing left out.
+  std::int64_t next = 0;
+  for (const PlanEntry& e : plan.entries) {
+    if (e.offset != next || e.length < 0)
+      Fail(e.offset, "the pass's plan does not cover the input in order; nothing is written");
+    next = e.offset + e.length;
+  }
+  if (next != dFileLen)
+    Fail(next, "the pass's plan does not reach the end of the input; nothing is written");
   auto pieces = [&](const std::vector<const PlanEntry*>& order) {
     std::vector<std::string_view> views;
     views.reserve(order.size());

@@ -29,6 +29,7 @@ class TerminalSurface : public IMainWindowSurface {
   void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;
   void Warning(std::string_view line) override;
   void Notice(const std::string& path, const std::string& reason) override;
+  void StatusNote(std::string_view text) override { Warning(text); }
 
   const std::string& Caption(Label label) const;
   // Clears the progress line, if one is shown.

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_status.h"
@@ -32,6 +34,8 @@ class OutputFileSystem {
   virtual int Status(const std::string& path, FileStatus& status);
   virtual int LinkStatus(const std::string& path, FileStatus& status);
   virtual int ReadLink(const std::string& path, std::string& target);
+  // A file read whole from the disk, piece by piece, into sink.
+  virtual int ReadWhole(const std::string& path, const std::function<void(std::string_view)>& sink);
   // A small file read whole (a journal, a lock file).
   virtual int ReadSmallFile(const std::string& path, std::string& bytes);
   // The names in a folder, without "." and "..".

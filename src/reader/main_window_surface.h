@@ -46,6 +46,10 @@ class IMainWindowSurface {
   // Something odd in the file that did not stop the pass. The window shows none.
   virtual void Warning(std::string_view /*line*/) {}
 
+  // A passing note after a pass ("Verified: ..."): the window shows it for a while in its status
+  // bar, qeldb as a line on standard error.
+  virtual void StatusNote(std::string_view /*text*/) {}
+
   // Something the pass found and mended beside its outputs (an interrupted commit finished or
   // undone, temporaries removed), about path. The window shows an information box; qeldb a
   // warning line.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "commit_journal.h"
+#include "content_hash.h"
 #include "interrupts.h"
 #include "output_names.h"
 #include "parse_failure.h"
@@ -54,7 +55,8 @@ class Temporaries {
 };
 
 void WriteChunk(OutputFileSystem& fs, int handle, std::string_view chunk,
-                const OutputTarget& target) {
+                const OutputTarget& target, ContentHash& hash) {
+  hash.Update(chunk);
   std::size_t done = 0;
   while (done < chunk.size()) {
     const long n = fs.Write(handle, chunk.data() + done, chunk.size() - done);
@@ -67,28 +69,28 @@ void WriteChunk(OutputFileSystem& fs, int handle, std::string_view chunk,
 }
 
 // Records are small and many: gather them into large writes.
-void WriteAll(OutputFileSystem& fs, int handle, const OutputFile& file,
-              const OutputTarget& target) {
+void WriteAll(OutputFileSystem& fs, int handle, const OutputFile& file, const OutputTarget& target,
+              ContentHash& hash) {
   constexpr std::size_t kChunk = std::size_t{1} << 20;
   std::string staging;
   staging.reserve(kChunk);
   for (const std::string_view piece : file.pieces) {
     if (staging.size() + piece.size() > kChunk) {
-      WriteChunk(fs, handle, staging, target);
+      WriteChunk(fs, handle, staging, target, hash);
       staging.clear();
     }
     if (piece.size() >= kChunk)
-      WriteChunk(fs, handle, piece, target);
+      WriteChunk(fs, handle, piece, target, hash);
     else
       staging.append(piece);
   }
-  WriteChunk(fs, handle, staging, target);
+  WriteChunk(fs, handle, staging, target, hash);
 }
 
-// Writes, flushes and closes the temporary file of one output beside its target; returns its
-// identity.
+// Writes, flushes and closes the temporary file of one output beside its target, hashing what it
+// writes; returns its identity.
 FileStatus WriteTemp(OutputFileSystem& fs, const OutputFile& file, const OutputTarget& target,
-                     std::string& temp) {
+                     std::string& temp, ContentHash& hash) {
   std::string name = AbsolutePath(FolderOf(target.target)) + "/" +
                      OwnFilePrefix(fs.CurrentProcess()) + target.target.filename().string() +
                      ".XXXXXX";
@@ -97,7 +99,7 @@ FileStatus WriteTemp(OutputFileSystem& fs, const OutputFile& file, const OutputT
     FailOn(target.shownName, "cannot create the file", error);
   temp = name;
   try {
-    WriteAll(fs, handle, file, target);
+    WriteAll(fs, handle, file, target, hash);
   } catch (...) {
     fs.Close(handle);
     throw;
@@ -114,6 +116,43 @@ FileStatus WriteTemp(OutputFileSystem& fs, const OutputFile& file, const OutputT
   if (const int statusError = fs.Status(temp, written))
     FailOn(target.shownName, "cannot write the file", statusError);
   return written;
+}
+
+// The first offset at which the file on disk differs from the pieces meant for it.
+std::int64_t FirstDifference(OutputFileSystem& fs, const std::string& path,
+                             const OutputFile& file) {
+  std::size_t piece = 0, inPiece = 0;
+  std::int64_t at = 0;
+  std::int64_t differs = -1;
+  fs.ReadWhole(path, [&](std::string_view chunk) {
+    for (const char c : chunk) {
+      if (differs >= 0) return;
+      while (piece < file.pieces.size() && inPiece == file.pieces[piece].size()) {
+        ++piece;
+        inPiece = 0;
+      }
+      if (piece == file.pieces.size() || file.pieces[piece][inPiece] != c) {
+        differs = at;
+        return;
+      }
+      ++inPiece;
+      ++at;
+    }
+  });
+  return differs >= 0 ? differs : at;  // or where the file ends too soon
+}
+
+// Reads the flushed temporary back from the disk, not from memory, and checks it against what
+// was meant for it.
+void VerifyTemp(OutputFileSystem& fs, const std::string& temp, const OutputFile& file,
+                const OutputTarget& target, const ContentHash& meant) {
+  ContentHash written;
+  if (const int error = fs.ReadWhole(temp, [&](std::string_view chunk) { written.Update(chunk); }))
+    FailOn(target.shownName, "cannot read the written file back", error);
+  if (written.Length() == meant.Length() && written.Digest() == meant.Digest()) return;
+  throw ParseFailure(target.shownName.string(), FirstDifference(fs, temp, file),
+                     "the file as written differs from what the pass meant to write; nothing "
+                     "was replaced");
 }
 
 }  // namespace
@@ -177,7 +216,9 @@ void OutputCommit::Commit(const std::vector<OutputFile>& files) {
   std::vector<JournalEntry> entries;
   for (std::size_t i = 0; i < files.size(); ++i) {
     std::string& temp = temps.Add();
-    const FileStatus written = WriteTemp(fs_, files[i], targets[i], temp);
+    ContentHash meant;
+    const FileStatus written = WriteTemp(fs_, files[i], targets[i], temp, meant);
+    if (options_.verify) VerifyTemp(fs_, temp, files[i], targets[i], meant);
     entries.push_back({AbsolutePath(targets[i].target), temp, temp + ".old", targets[i].existed,
                        written.device, written.inode});
   }

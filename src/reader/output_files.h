@@ -31,6 +31,9 @@ struct CommitOptions {
   std::function<void(const std::string&, const std::string&)> notice;
   // The last check before anything is replaced; it throws to stop the commit.
   std::function<void()> beforeSwap;
+  // Each written file is read back from the disk and checked before anything is replaced (off
+  // only to measure what the check costs).
+  bool verify = true;
 };
 
 // An output set from the folder check to the end of its commit. Creating it locks the folder,

@@ -36,7 +36,9 @@ struct Fault {
   std::optional<std::size_t> writeBudget;
   long pastBudget = -ENOSPC;  // what a write returns once the budget is spent
   bool interruptFirstWrite = false;
-  Op op = Op::kNone;  // this operation fails once, on the output named by file
+  std::optional<std::size_t> corruptAt;  // this byte of the output named by file reaches the disk
+                                         // changed
+  Op op = Op::kNone;                     // this operation fails once, on the output named by file
   std::string file;
   int error = 0;
 };
@@ -56,6 +58,13 @@ class FaultyFileSystem : public OutputFileSystem {
     return error;
   }
   long Write(int fd, const char* data, std::size_t size) override {
+    if (fault_.corruptAt && outputOf_[fd] == fault_.file) {
+      std::string changed(data, size);
+      const std::size_t at = *fault_.corruptAt - written_[fd];
+      if (at < size) changed[at] ^= 0x20;
+      written_[fd] += size;
+      return OutputFileSystem::Write(fd, changed.data(), size);
+    }
     if (fault_.interruptFirstWrite && !interrupted_) {
       interrupted_ = true;
       return -EINTR;
@@ -94,6 +103,7 @@ class FaultyFileSystem : public OutputFileSystem {
   bool fired_ = false;
   bool interrupted_ = false;
   std::map<int, std::string> outputOf_;
+  std::map<int, std::size_t> written_;
 };
 
 // Sets the umask for one test and puts the old one back.
@@ -191,6 +201,11 @@ TEST(OutputFiles, AFaultLeavesBothOldFilesOrNeither) {
        "deleted_objects.sds",
        "cannot move the old file aside: Operation not permitted",
        true},
+      {"a byte of dbout.sds reaches the disk changed",
+       {.corruptAt = 30, .file = "dbout.sds"},
+       "dbout.sds",
+       "byte 30: the file as written differs from what the pass meant to write; nothing was "
+       "replaced"},
       {"the journal cannot be created",
        {.op = Op::kCreate, .file = "journal", .error = ENOSPC},
        ".qeldb-journal",

@@ -36,6 +36,11 @@ const std::string kHAt = std::to_string(kH.size());
 const std::string kClosing =
     "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
     "count, rename the file and place it in the autosave folder then start up the server.\n";
+// The closing message and the line that the outputs were read back and found right.
+std::string Closing(int kept, int dropped) {
+  return kClosing + "Verified: " + std::to_string(kept) + " records kept, " +
+         std::to_string(dropped) + " dropped\n";
+}
 
 struct BadInput {
   const char* what;
@@ -124,14 +129,14 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
       {"a shown value with its top bit set reads as 0",
        sds::HeaderBytes(topBit),
        {0, ""},
-       {0, kClosing},
+       {0, Closing(0, 0)},
        {0, ""}},
       // The filter pass takes it as 8 bytes: the next 4 (the ship's first) read as a tag length
       // of 1, an empty tag, kept among the others; then the ship.
       {"a record size of 0",
        kH + sds::Le32(1) + sds::Le32(0) + ship,
        {1, "@: byte " + kHAt + ": record size is 0; the walk cannot go on\n"},
-       {0, "Error in FilterNextObject function\n" + kClosing},
+       {0, "Error in FilterNextObject function\n" + Closing(1, 1)},
        {1, "@: byte " + kHAt + ": record size is 0; the walk cannot go on\n"}},
       {"a record size over 32767",
        kH + sds::RawFrame(40000, 11, sds::kShipTag, "") + ship,
@@ -163,7 +168,7 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
       {"a map of 200 x 200",
        kH + sds::MapDescRecord(200, 200) + sds::MapHexRecord(),
        {0, ""},
-       {0, kClosing},
+       {0, Closing(2, 0)},
        {0, ""}},
       {"a map-hex tag mismatch",
        kH + sds::MapDescRecord(1, 2) + sds::MapHexRecord() + mismatch,
@@ -173,7 +178,7 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
        {0, "Error reading in ParseMapHex\n@: byte " + kHAt +
                ": warning: 1 of 2 map-hex records of the map description do not carry the map-hex "
                "tag\n" +
-               kClosing},
+               Closing(1, 0)},
        {0, "Error reading in ParseMapHex\n@: byte " + kHAt +
                ": warning: 1 of 2 map-hex records of the map description do not carry the map-hex "
                "tag\n"}},
@@ -189,7 +194,7 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
       {"a character with ship count 0",
        kH + sds::CharacterRecord({.id = 3, .ships = {}, .shipCount = 0}) + sds::ShipRecord(3),
        {0, ""},
-       {0, kClosing},
+       {0, Closing(2, 0)},
        {0, ""}},
   };
   for (const auto& c : cases) {

@@ -76,6 +76,14 @@ int MemoryFileSystem::ReadSmallFile(const std::string& path, std::string& bytes)
   return 0;
 }
 
+int MemoryFileSystem::ReadWhole(const std::string& path,
+                                const std::function<void(std::string_view)>& sink) {
+  const auto it = files.find(path);
+  if (it == files.end()) return ENOENT;
+  sink(it->second);
+  return 0;
+}
+
 int MemoryFileSystem::ListFolder(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
   for (const auto& [path, contents] : files)

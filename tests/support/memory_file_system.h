@@ -30,6 +30,8 @@ class MemoryFileSystem : public OutputFileSystem {
   }
   int ReadLink(const std::string&, std::string&) override;
   int ReadSmallFile(const std::string& path, std::string& bytes) override;
+  int ReadWhole(const std::string& path,
+                const std::function<void(std::string_view)>& sink) override;
   int ListFolder(const std::string& folder, std::vector<std::string>& names) override;
   int CanWrite(const std::string&) override { return 0; }
   int SyncFolder(const std::string&) override { return 0; }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "posix_status.h"
 
@@ -60,6 +61,22 @@ int OutputFileSystem::ReadLink(const std::string& path, std::string& target) {
   buffer.resize(static_cast<std::size_t>(n));
   target = std::move(buffer);
   return 0;
+}
+int OutputFileSystem::ReadWhole(const std::string& path,
+                                const std::function<void(std::string_view)>& sink) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  std::vector<char> buffer(std::size_t{1} << 20);
+  int error = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
+  ::close(fd);
+  return error;
 }
 int OutputFileSystem::ReadSmallFile(const std::string& path, std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
