@@ -33,7 +33,7 @@ class CDBCleaner : public CDBParser {
   // output folder is only looked at, and an interrupted commit there only noted.
   void SetDryRun(bool dryRun) { dryRun_ = dryRun; }
   // The next pass goes on only when the input is still the file as it was then (a pass run
-  // from a preview must write what the preview showed).
+  // from a preview must write what the preview showed); it applies to that pass alone.
   void RequireInputAsOpened(std::optional<FileStatus> status) { requiredInput_ = status; }
 
   // Whether the written outputs are read back and checked before they replace the old ones (off

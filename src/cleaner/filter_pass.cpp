@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "commit_journal.h"
 #include "db_cleaner.h"
@@ -132,7 +133,9 @@ DropReason ReasonOfKind(std::int32_t kind) {
 
 void CDBCleaner::FilterDatabase() {
   if (dryRun_) return PreviewPass();
-  if (requiredInput_ && inputOpenedAs_ && !inputOpenedAs_->Unchanged(*requiredInput_))
+  // Asked for the one pass after a preview.
+  const std::optional<FileStatus> required = std::exchange(requiredInput_, std::nullopt);
+  if (required && (!inputOpenedAs_ || !inputOpenedAs_->Unchanged(*required)))
     Fail(std::nullopt,
          "changed while it was being read (the server may have saved it); run the pass again");
   // Nothing is written unless every output can be: the folder is checked, locked and mended

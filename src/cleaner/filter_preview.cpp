@@ -31,8 +31,8 @@ FilterPreview MakePreview(const FilterPlan& plan, const ByteSource& input) {
   std::int64_t at = 0;
   std::string scratch;
   for (const PlanEntry* e : plan.DeletedOrder()) {
-    DroppedRecord record{at, e->offset, e->length, std::string(TagOfClass(e->recordClass)),
-                         DropReasonText(*e), {}};
+    DroppedRecord record{
+        at, e->offset, e->length, std::string(TagOfClass(e->recordClass)), DropReasonText(*e), {}};
     if (e->reason == DropReason::kOrphanShip)
       record.who = "owner id " + std::to_string(e->id);
     else if (e->nameAt > 0)

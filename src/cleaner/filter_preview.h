@@ -28,9 +28,9 @@ struct ReasonTotal {
 };
 
 struct FilterPreview {
-  std::vector<DroppedRecord> dropped;      // in the order of deleted_objects.sds
+  std::vector<DroppedRecord> dropped;           // in the order of deleted_objects.sds
   std::map<std::string, ReasonTotal> byReason;  // by the reason's kind ("news story", ...)
-  std::int64_t keptRecords = 0;  // the header included
+  std::int64_t keptRecords = 0;                 // the header included
   std::int64_t keptBytes = 0;
   std::int64_t droppedBytes = 0;
   // The count the closing message asks to deduct: "Deleted Object Count".

@@ -92,6 +92,7 @@ void frmMain::ConnectCommands() {
           [this] { RunCommand([this] { FullParse(); }); });
   on(mnuActionParsePlayer_, &QAction::triggered, &frmMain::PlayerParse);
   on(mnuActionParseMap_, &QAction::triggered, &frmMain::MapParse);
+  on(mnuActionPreviewFilter_, &QAction::triggered, &frmMain::PreviewFilter);
   on(mnuHelpAbout_, &QAction::triggered, &frmMain::About);
   on(cmdParseFull_, &QPushButton::clicked, &frmMain::ParseFullButton);
   on(cmdFilterDB_, &QPushButton::clicked, &frmMain::FilterDB);
@@ -107,7 +108,7 @@ void frmMain::CenterOnScreen() {
 void frmMain::SetCommandsEnabled(bool enabled) {
   for (QAction* action :
        {mnuFileSelectInputFile_, mnuFileSaveResults_, mnuFileExit_, mnuActionParseFull_,
-        mnuActionParsePlayer_, mnuActionParseMap_, mnuHelpAbout_})
+        mnuActionParsePlayer_, mnuActionParseMap_, mnuActionPreviewFilter_, mnuHelpAbout_})
     action->setEnabled(enabled);
   for (QPushButton* button : {cmdOpenInputFile_, cmdParseFull_, cmdOutputCSV_, cmdFilterDB_})
     button->setEnabled(enabled);

@@ -22,6 +22,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 namespace qel {
 
@@ -46,6 +47,8 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   int MessageCheckValue() const override;
   void YieldToWindow() override;
   void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;
+  // Shown for a while over the first status panel.
+  void StatusNote(std::string_view text) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -65,6 +68,8 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   void PlayerParse();
   void MapParse();
   void FilterDB();
+  // The filter pass's dry run in a dialog, from which the pass itself can be run.
+  void PreviewFilter();
   void OutputCSV();
   void About();
 
@@ -101,12 +106,15 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   QPushButton* cmdOpenInputFile_ = nullptr;
   QLabel* staStatusPanel1_ = nullptr;
   QLabel* staStatusPanel2_ = nullptr;
+  QLabel* staStatusNote_ = nullptr;
+  QTimer* staStatusNoteTimer_ = nullptr;
   QAction* mnuFileSelectInputFile_ = nullptr;
   QAction* mnuFileSaveResults_ = nullptr;
   QAction* mnuFileExit_ = nullptr;
   QAction* mnuActionParseFull_ = nullptr;
   QAction* mnuActionParsePlayer_ = nullptr;
   QAction* mnuActionParseMap_ = nullptr;
+  QAction* mnuActionPreviewFilter_ = nullptr;
   QAction* mnuHelpAbout_ = nullptr;
 
   std::array<std::string, kPaneCount> paneBytes_;

@@ -149,6 +149,8 @@ void frmMain::BuildMenus() {
   mnuActionParseFull_ = item(mnuParse, "mnuActionParseFull", "&Full");
   mnuActionParsePlayer_ = item(mnuParse, "mnuActionParsePlayer", "&Player");
   mnuActionParseMap_ = item(mnuParse, "mnuActionParseMap", "&Map");
+  // "&Parse" holds P in this menu.
+  mnuActionPreviewFilter_ = item(mnuAction, "mnuActionPreviewFilter", "Pre&view Filter...");
 
   QMenu* mnuHelp = menu(bar->addMenu(QStringLiteral("&Help")), "mnuHelp");
   mnuHelpAbout_ = item(mnuHelp, "mnuHelpAbout", "&About QELDBParser");
@@ -175,6 +177,13 @@ void frmMain::BuildStatusBar() {
                            "Show the current operation in progress", {1, 2, 532, 21});
   staStatusPanel2_ = panel("staStatusPanel2", {}, "The current system date", {534, 2, 96, 21});
   staStatusPanel2_->setAlignment(Qt::AlignCenter);
+  // A passing note covers panel 1 for a while; the panel's own text stays as it is.
+  staStatusNote_ = panel("staStatusNote", {}, "", {1, 2, 532, 21});
+  staStatusNote_->hide();
+  staStatusNoteTimer_ = new QTimer(this);
+  staStatusNoteTimer_->setSingleShot(true);
+  staStatusNoteTimer_->setInterval(8000);
+  connect(staStatusNoteTimer_, &QTimer::timeout, staStatusNote_, &QLabel::hide);
 
   auto showDate = [this] {
     staStatusPanel2_->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "app_version.h"
 #include "frm_main.h"
@@ -46,6 +47,13 @@ void frmMain::YieldToWindow() {
 void frmMain::ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) {
   FlushSurface();
   ShowBox(DecodeWindows1252(text), icon, DecodeWindows1252(title));
+}
+
+void frmMain::StatusNote(std::string_view text) {
+  staStatusNote_->setText(DecodeWindows1252(text));
+  staStatusNote_->show();
+  staStatusNote_->raise();
+  staStatusNoteTimer_->start();
 }
 
 void frmMain::FlushLabel(std::size_t label) {

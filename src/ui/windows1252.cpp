@@ -6,7 +6,9 @@
 namespace qel {
 
 namespace {
-QChar Decode(unsigned char byte) { return QChar(static_cast<char16_t>(Windows1252CodePoint(byte))); }
+QChar Decode(unsigned char byte) {
+  return QChar(static_cast<char16_t>(Windows1252CodePoint(byte)));
+}
 }  // namespace
 
 QString DecodeWindows1252(std::string_view bytes) {

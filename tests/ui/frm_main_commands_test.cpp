@@ -22,8 +22,8 @@ const RecordedBox kNotInitialised{QStringLiteral("Error: Parse engire not intial
                                   MessageIcon::Error};
 const std::string kAllCommands =
     "mnuFileSelectInputFile mnuFileSaveResults mnuFileExit mnuActionParseFull "
-    "mnuActionParsePlayer mnuActionParseMap mnuHelpAbout cmdOpenInputFile cmdParseFull "
-    "cmdOutputCSV cmdFilterDB ";
+    "mnuActionParsePlayer mnuActionParseMap mnuActionPreviewFilter mnuHelpAbout cmdOpenInputFile "
+    "cmdParseFull cmdOutputCSV cmdFilterDB ";
 
 const Pane kPanes[] = {Pane::txtCampaignInfo, Pane::txtMapInfo, Pane::txtPlayerInfo,
                        Pane::txtStatistics, Pane::txtPoliticalMatrix};
@@ -179,8 +179,13 @@ TEST(MainWindowCommands, FilterPassShowsThePassesTextsAndWritesTheOutputs) {
     EXPECT_EQ(w.CaptionShown(kLabels[i]).toStdString(),
               oracle.surface.Caption(static_cast<Label>(i)))
         << kLabels[i];
-  for (const char* output : {"dbout.sds", "deleted_objects.sds"})
+  for (const char* output : {"dbout.sds", "deleted_objects.sds", "deleted_objects.tsv"})
     EXPECT_EQ(ReadWholeFile(w.outputFolder / output), ReadWholeFile(oracleFolder / output));
+  // The outputs were read back and checked: a note covers panel 1 for a while, its text kept.
+  const QLabel& note = w.Find<QLabel>("staStatusNote");
+  EXPECT_TRUE(note.isVisible());
+  EXPECT_EQ(note.text().toStdString(), "Verified: 5 records kept, 1 dropped");
+  EXPECT_EQ(w.CaptionShown("staStatusPanel1").toStdString(), "Status: None");
 }
 
 TEST(MainWindowCommands, TheCheckBoxIsReadBeforeEachMessage) {

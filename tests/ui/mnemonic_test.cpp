@@ -1,4 +1,5 @@
-// Alt+F and Alt+C each belong to two controls; every press must reach one of them.
+// Alt+F and Alt+C each belong to two controls; every press must reach one of them. Within a
+// menu, no letter is shared.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <map>
 
 #include "window_harness.h"
 
@@ -67,6 +69,26 @@ TEST(Mnemonics, SharedKeysTakeTurnsBetweenTheirTargets) {
     EXPECT_EQ(reached[0], reached[2]);
     EXPECT_EQ(reached[1], reached[3]);
     EXPECT_TRUE(trap.warnings().isEmpty()) << trap.warnings().join("\n").toStdString();
+  }
+}
+
+// Inside an open menu a letter can reach only one item: two items sharing it would take turns.
+TEST(Mnemonics, EveryMenuItemHasALetterOfItsOwn) {
+  WindowHarness w;
+  for (QMenu* menu : w.window->findChildren<QMenu*>()) {
+    SCOPED_TRACE(menu->objectName().toStdString());
+    std::map<QChar, QString> taken;
+    for (QAction* item : menu->actions()) {
+      if (item->isSeparator()) continue;
+      const QString caption = item->text();
+      const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+      ASSERT_TRUE(amp >= 0 && amp + 1 < caption.size())
+          << caption.toStdString() << " has no letter";
+      const QChar letter = caption[amp + 1].toLower();
+      const auto [held, fresh] = taken.emplace(letter, caption);
+      EXPECT_TRUE(fresh) << caption.toStdString() << " and " << held->second.toStdString()
+                         << " share the letter " << QString(letter).toStdString();
+    }
   }
 }
 

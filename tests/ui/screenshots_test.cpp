@@ -1,5 +1,5 @@
 // Real pictures of the windows (the main window after a full parse and after a filter pass, the
-// About box), written to the build's screenshots folder for a person to look at.
+// filter preview, the About box), written to the build's screenshots folder for a person to see.
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -52,6 +52,19 @@ TEST(Screenshots, MainWindowAfterAFilterPass) {
   w.Click("cmdFilterDB");
   w.Find<QTabWidget>("tab").setCurrentIndex(4);
   Save(*w.window, "main_after_filter_pass.png");
+}
+
+TEST(Screenshots, FilterPreview) {
+  WindowHarness w;
+  w.Choose(DemoCampaign(w));
+  bool shown = false;
+  w.onModal = [&](QDialog& preview) {
+    preview.show();
+    Save(preview, "filter_preview.png");
+    shown = true;
+  };
+  w.Trigger("mnuActionPreviewFilter");
+  EXPECT_TRUE(shown);
 }
 
 TEST(Screenshots, AboutBox) {

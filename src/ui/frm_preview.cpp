@@ -1,0 +1,240 @@
+// frmPreview: layout, the three tables, copying, and the two ways out.
+#include "frm_preview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
+
+#include "design_font.h"
+#include "dropped_records_model.h"
+#include "tab_separated.h"
+
+namespace qel {
+
+namespace {
+
+// Every table's rows: one line of the dialog's font, fixed, so a large table opens at once.
+void UseLineRows(QTableView& table) {
+  table.verticalHeader()->hide();
+  table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 6);
+  table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table.setWordWrap(false);
+}
+
+QTableWidgetItem* Cell(const QVariant& value) {
+  auto* item = new QTableWidgetItem;
+  item->setData(Qt::DisplayRole, value);
+  if (value.typeId() != QMetaType::QString)
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+// A small read-only table as high as its rows, up to maxRows of them; the first column takes
+// the room left.
+QTableWidget* SmallTable(QWidget* parent, const char* name, const QStringList& headers,
+                         const std::vector<std::vector<QVariant>>& rows, int maxRows) {
+  auto* table = new QTableWidget(static_cast<int>(rows.size()), headers.size(), parent);
+  table->setObjectName(QString::fromLatin1(name));
+  table->setHorizontalHeaderLabels(headers);
+  UseLineRows(*table);
+  table->setSelectionMode(QAbstractItemView::NoSelection);
+  table->setFocusPolicy(Qt::NoFocus);
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
+      table->setItem(r, c, Cell(rows[r][c]));
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int shownRows = std::min(maxRows, std::max(1, table->rowCount()));
+  table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth() +
+                        table->verticalHeader()->defaultSectionSize() * shownRows);
+  return table;
+}
+
+// A titled frame round the widgets, one under the other; with stretch, they keep to its top.
+QGroupBox* Group(QWidget* parent, const char* name, const QString& title,
+                 std::initializer_list<QWidget*> content, bool stretch) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(QString::fromLatin1(name));
+  auto* layout = new QVBoxLayout(group);
+  for (QWidget* widget : content) layout->addWidget(widget);
+  if (stretch) layout->addStretch();
+  return group;
+}
+
+QLabel* Text(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setWordWrap(true);
+  return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& tip) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(tip);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QTableWidget* TotalsTable(QWidget* parent, const FilterPreview& preview) {
+  std::vector<std::vector<QVariant>> rows;
+  for (const auto& [kind, total] : preview.byReason)
+    rows.push_back({QString::fromStdString(kind), qint64{total.records}, qint64{total.bytes}});
+  rows.push_back({QStringLiteral("all dropped (deleted_objects.sds)"),
+                  qint64{preview.DeductCount()}, qint64{preview.droppedBytes}});
+  rows.push_back(
+      {QStringLiteral("kept (dbout.sds)"), qint64{preview.keptRecords}, qint64{preview.keptBytes}});
+  QTableWidget* table = SmallTable(
+      parent, "tblTotals",
+      {QStringLiteral("Records"), QStringLiteral("Count"), QStringLiteral("Bytes")}, rows, 6);
+  // The two sums stand apart from the reasons above them.
+  for (int r = table->rowCount() - 2; r < table->rowCount(); ++r)
+    for (int c = 0; c < table->columnCount(); ++c) {
+      QFont font = table->item(r, c)->font();
+      font.setBold(true);
+      table->item(r, c)->setFont(font);
+    }
+  return table;
+}
+
+QTableWidget* RetentionTable(QWidget* parent, const std::vector<RetentionCount>& counts) {
+  std::vector<std::vector<QVariant>> rows;
+  for (const RetentionCount& c : counts)
+    rows.push_back({c.retention, qint64{c.characters},
+                    c.dropped ? QStringLiteral("dropped") : QStringLiteral("kept")});
+  QTableWidget* table = SmallTable(
+      parent, "tblRetention",
+      {QStringLiteral("Retention"), QStringLiteral("AI characters"), QStringLiteral("Filter DB")},
+      rows, 6);
+  // A value column that stretches reads best with its numbers at the left.
+  for (int r = 0; r < table->rowCount(); ++r)
+    table->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return table;
+}
+
+QTableView* DroppedTable(QWidget* parent, const FilterPreview& preview) {
+  auto* table = new QTableView(parent);
+  table->setObjectName(QStringLiteral("tblDropped"));
+  auto* sorted = new QSortFilterProxyModel(table);
+  sorted->setObjectName(QStringLiteral("sortedDropped"));
+  sorted->setSourceModel(new DroppedRecordsModel(preview.dropped, sorted));
+  table->setModel(sorted);
+  UseLineRows(*table);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Opened in the order of deleted_objects.sds; a click on a column sorts by it.
+  table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  table->setSortingEnabled(true);
+  const int charWidth = table->fontMetrics().averageCharWidth();
+  const int widthsInChars[] = {12, 8, 26, 40};  // the last column, Who, takes the rest
+  for (int c = 0; c < static_cast<int>(std::size(widthsInChars)); ++c)
+    table->setColumnWidth(c, widthsInChars[c] * charWidth);
+  table->horizontalHeader()->setStretchLastSection(true);
+  return table;
+}
+
+}  // namespace
+
+frmPreview::frmPreview(const FilterPreview& preview, const std::vector<RetentionCount>& aiRetention,
+                       bool commitPending, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("frmPreview"));
+  setWindowTitle(QStringLiteral("Preview Filter DB"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  // Set first: the tables measure their rows and columns in it.
+  UseDesignFont(*this);
+  resize(720, 560);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setObjectName(QStringLiteral("layPreview"));
+  layout->addWidget(Text(this, "lblIntro",
+                         QStringLiteral("Filter DB would move these records to deleted_objects.sds "
+                                        "and keep the others in dbout.sds. Nothing has been "
+                                        "written yet.")));
+
+  QGroupBox* grpTotals = Group(this, "grpTotals", QStringLiteral("Totals"),
+                               {TotalsTable(this, preview),
+                                Text(this, "lblDeduct",
+                                     QStringLiteral("Objects to deduct from the object count: %1")
+                                         .arg(preview.DeductCount()))},
+                               true);
+  QGroupBox* grpRetention =
+      Group(this, "grpRetention", QStringLiteral("AI characters by retention value"),
+            {RetentionTable(this, aiRetention)}, true);
+  auto* summary = new QHBoxLayout;
+  summary->setObjectName(QStringLiteral("laySummary"));
+  summary->addWidget(grpTotals, 3);
+  summary->addWidget(grpRetention, 2);
+  layout->addLayout(summary);
+
+  if (commitPending)
+    layout->addWidget(Text(this, "lblCommitPending",
+                           QStringLiteral("The output folder holds an interrupted commit: the pass "
+                                          "completes or undoes it before it writes.")));
+
+  tblDropped_ = DroppedTable(this, preview);
+  layout->addWidget(
+      Group(this, "grpDropped", QStringLiteral("Dropped records"), {tblDropped_}, false), 1);
+
+  QPushButton* cmdCopy =
+      Button(this, "cmdCopy", QStringLiteral("&Copy"),
+             QStringLiteral("Copy every dropped record, as sorted, as tab-separated text"));
+  QPushButton* cmdRunFilter =
+      Button(this, "cmdRunFilter", QStringLiteral("&Run Filter DB"),
+             QStringLiteral("Close this and run Filter DB on the same input file"));
+  QPushButton* cmdClose = Button(this, "cmdClose", QStringLiteral("Close"), {});
+  cmdClose->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->setObjectName(QStringLiteral("layButtons"));
+  buttons->addWidget(cmdCopy);
+  buttons->addStretch();
+  buttons->addWidget(cmdRunFilter);
+  buttons->addWidget(cmdClose);
+  layout->addLayout(buttons);
+
+  // Elsewhere in the dialog Ctrl+C is this shortcut.
+  auto* actCopy = new QAction(QStringLiteral("Copy"), this);
+  actCopy->setObjectName(QStringLiteral("actCopy"));
+  actCopy->setShortcut(QKeySequence::Copy);
+  actCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(actCopy);
+
+  connect(cmdCopy, &QPushButton::clicked, this, &frmPreview::CopyDropped);
+  connect(actCopy, &QAction::triggered, this, &frmPreview::CopyDropped);
+  connect(cmdRunFilter, &QPushButton::clicked, this, [this] {
+    runPass_ = true;
+    accept();
+  });
+  connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+  tblDropped_->installEventFilter(this);
+  tblDropped_->setFocus();
+}
+
+bool frmPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tblDropped_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    CopyDropped();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmPreview::CopyDropped() {
+  QApplication::clipboard()->setText(TabSeparatedText(*tblDropped_->model()));
+}
+
+}  // namespace qel

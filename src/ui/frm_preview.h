@@ -1,0 +1,37 @@
+// frmPreview: what a filter pass would drop, shown before it runs: the totals, the AI characters
+// by retention value and every dropped record, with a way to run the pass from there.
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+#include "ai_retention.h"
+#include "filter_preview.h"
+
+class QTableView;
+
+namespace qel {
+
+class frmPreview : public QDialog {
+  Q_OBJECT
+
+ public:
+  // commitPending: the output folder holds an interrupted commit, which the pass mends first.
+  frmPreview(const FilterPreview& preview, const std::vector<RetentionCount>& aiRetention,
+             bool commitPending, QWidget* parent = nullptr);
+
+  // Whether the dialog was closed to run the filter pass.
+  bool RunPassChosen() const { return runPass_; }
+  // Every dropped record, in the order shown, as tab-separated text onto the clipboard.
+  void CopyDropped();
+
+ protected:
+  // Ctrl+C in the table copies every record, not the table's own current cell.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QTableView* tblDropped_ = nullptr;
+  bool runPass_ = false;
+};
+
+}  // namespace qel
