@@ -5,9 +5,9 @@ set -euo pipefail
 # qt6-base-dev brings the Qt 6 Widgets and Test modules; without recommends, so no desktop
 # themes or native dialogs come with it.
 # clang and its runtime build the fuzz target (libFuzzer). libxxhash-dev: the hash that checks
-# written outputs against what the pass meant to write.
+# written outputs against what the pass meant to write. nlohmann-json3-dev: qeldb's --json.
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev clang libclang-rt-14-dev libxxhash-dev)
+  qt6-base-dev libgl-dev clang libclang-rt-14-dev libxxhash-dev nlohmann-json3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

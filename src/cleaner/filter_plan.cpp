@@ -1,6 +1,8 @@
 // The plan of a filter pass and the texts made from it.
 #include "filter_plan.h"
 
+#include "db_parser.h"
+
 namespace qel {
 
 std::int64_t FilterPlan::CountBeforePruning(OutputGroup group) const {
@@ -50,7 +52,8 @@ std::string DropReasonText(const PlanEntry& entry) {
     case DropReason::kPreparedMissions:
       return "prepared missions";
     case DropReason::kAIRetention:
-      return "AI character, retention value " + std::to_string(entry.retention) + " < 14";
+      return "AI character, retention value " + std::to_string(entry.retention) + " < " +
+             std::to_string(kRetentionKept);
     case DropReason::kOrphanShip:
       return "ship whose owner id " + std::to_string(entry.id) + " was not kept";
   }

@@ -31,7 +31,6 @@ constexpr std::int64_t kFirstShipAt = 84;
 constexpr std::int64_t kShipGap = 26;
 constexpr std::int64_t kAITail = 62;  // after lifetime prestige, to the end of an AI record
 constexpr std::int64_t kHumanEndAfterQ = 129;  // plus A + I: where a human record is taken to end
-constexpr std::int32_t kRetentionKept = 14;    // an AI character below this is dropped
 
 // An account merge is all or nothing: it fails before any sum is stored.
 void MergeInto(CCharacter& held, const CCharacter& added) {
@@ -112,6 +111,7 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   if (q + 66 == size) {
     dCursor = r + q + 12 + kAITail;
     ++iAIChars;
+    ++aiRetention_[retention];
     lObjectKind = kAICharacter;
     boRemove = retention < kRetentionKept;
     return true;  // AI characters do not enter the roster

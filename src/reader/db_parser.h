@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ inline constexpr std::string_view kTensionMatrixTag = TagOfClass(RecordClass::kT
 inline constexpr std::string_view kNewsStoryTag = TagOfClass(RecordClass::kNewsStory);
 inline constexpr std::string_view kPreparedMissionsTag = TagOfClass(RecordClass::kPreparedMissions);
 
+// An AI character whose retention value is below this is dropped by the filter pass.
+inline constexpr std::int32_t kRetentionKept = 14;
+
 // Largest value a length, count or size read from the file may take.
 inline constexpr std::int32_t kInt16Max = 32767;
 
@@ -67,6 +71,10 @@ class CDBParser {
 
   // The input file as the last pass opened it; none for bytes given in memory.
   const std::optional<FileStatus>& InputOpenedAs() const { return inputOpenedAs_; }
+
+  // How many decoded AI characters hold each retention value: counted by every pass that decodes
+  // characters, from zero at the start of a full parse.
+  const std::map<std::int32_t, std::int64_t>& AIRetentionCounts() const { return aiRetention_; }
 
  protected:
   // Opens sFileName and takes its length: whole in memory, or (walk) read as the pass goes.
@@ -131,7 +139,7 @@ class CDBParser {
 
   IMainWindowSurface* messageSurface_ = nullptr;  // not owned
   std::unique_ptr<InputFile> input_;              // the file source_ reads, while one is open
-  std::optional<FileStatus> inputOpenedAs_;  // kept after the file is closed
+  std::optional<FileStatus> inputOpenedAs_;       // kept after the file is closed
   ByteSource source_;
   bool pastEndWarned_ = false;
 
@@ -145,6 +153,7 @@ class CDBParser {
   std::int64_t iAIChars = 0;
   std::int64_t dShipObjects = 0;
   std::int64_t dErrorObjects = 0;
+  std::map<std::int32_t, std::int64_t> aiRetention_;  // retention value -> AI characters
   std::shared_ptr<PlayerCollection> PlayerCollection_;
   bool boRemove = false;
   std::int32_t lObjectKind = 0;

@@ -49,6 +49,7 @@ void CDBParser::ParseFull() {
   iAIChars = 0;
   dShipObjects = 0;
   dErrorObjects = 0;
+  aiRetention_.clear();
   ParseCampaignHeader();
   while (dCursor < dFileLen) {
     StopIfInterrupted();

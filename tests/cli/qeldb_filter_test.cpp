@@ -42,7 +42,7 @@ TEST(QeldbFilter, PrintsStatisticsThenTheWindowsCounters) {
             "Starting Clean.  Please wait for next message box...\n"
             "1 Objects removed.  Removing ships next...\n"
             "Ship removal complete.  Saving to file...\n" +
-                kClosing);
+                kClosing + "Verified: 2 records kept, 2 dropped\n");
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "dbout.sds"));
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "deleted_objects.sds"));
 }
@@ -56,7 +56,7 @@ TEST(QeldbFilter, QuietKeepsOnlyTheClosingMessageAndPaneGivesOnlyTheStatistics) 
   EXPECT_EQ(r.out,
             "Campaign objects (not accurate): 1\r\nHuman Character Objects: 0\r\nAI Character "
             "Objects: 0\r\nShip Objects: 0\r\nOther (Auction etc.. ): 0\r\n\r\nREMOVED: 0");
-  EXPECT_EQ(r.err, kClosing);
+  EXPECT_EQ(r.err, kClosing + "Verified: 0 records kept, 0 dropped\n");
 }
 
 TEST(QeldbFilter, LabelsThePassNeverWroteShowNA) {
@@ -107,6 +107,30 @@ TEST(QeldbFilter, UsageErrors) {
     const QeldbResult r = Qeldb(args);
     EXPECT_EQ(r.code, 2) << args.back();
     EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(QeldbFilter, DryRunListAndJsonTakeOnlyTheOptionsTheyGoWith) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } const cases[] = {
+      {{"filter", "a.sds", "--list"}, "--list needs --dry-run"},
+      {{"filter", "a.sds", "--list", "--json"}, "--list needs --dry-run"},
+      {{"filter", "a.sds", "--dry-run", "--pane", "statistics"},
+       "--pane and --dry-run exclude each other"},
+      {{"filter", "a.sds", "--json", "--pane=statistics"}, "--json and --pane exclude each other"},
+      {{"report", "a.sds", "--pane", "players", "--json"}, "--json and --pane exclude each other"},
+      {{"filter", "a.sds", "--dry-run=yes"}, "option '--dry-run' takes no value"},
+      {{"report", "a.sds", "--dry-run"}, "unknown option '--dry-run' for 'report'"},
+      {{"report", "a.sds", "--list"}, "unknown option '--list' for 'report'"},
+      {{"players", "a.sds", "--out", "p.xls", "--json"}, "unknown option '--json' for 'players'"},
+  };
+  for (const auto& c : cases) {
+    const QeldbResult r = Qeldb(c.args);
+    EXPECT_EQ(r.code, 2) << c.err;
+    EXPECT_EQ(r.out, "") << c.err;
+    EXPECT_EQ(r.err, "qeldb: " + c.err + "\nTry 'qeldb --help'.\n");
   }
 }
 

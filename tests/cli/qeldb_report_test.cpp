@@ -1,6 +1,7 @@
 // qeldb report: output, messages and exit codes.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "database_builder.h"
@@ -113,6 +114,53 @@ TEST(QeldbReport, MessageBoxesAndWarningsAreLinesOnStandardError) {
   EXPECT_EQ(r.err, "Error reading in ParseMapHex\n" + file +
                        ": byte 195: warning: 1 of 2 map-hex records of the map description do not "
                        "carry the map-hex tag\n");
+}
+
+TEST(QeldbReport, RetentionAtAGlanceFollowsThePanes) {
+  const auto ai = [](std::uint32_t retention) {
+    return sds::CharacterSpec{.retention = retention, .human = false};
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string lines;  // after the statistics pane
+    const char* json;
+  } const cases[] = {
+      {"AI characters on both sides of 14; a human's retention does not count",
+       sds::DatabaseBuilder()
+           .Header()
+           .Character(ai(13))
+           .Character(ai(0))
+           .Character({.retention = 5})
+           .Character(ai(14))
+           .Character(ai(13))
+           .Character(ai(40))
+           .Bytes(),
+       "== AI Character Retention ==\n"
+       "Retention 0: 1\nRetention 13: 2\nRetention 14: 1\nRetention 40: 1\n"
+       "Dropped by the filter pass (retention under 14): 3\n",
+       R"({"by_value": [{"retention": 0, "ai_characters": 1}, {"retention": 13, "ai_characters": 2},
+                       {"retention": 14, "ai_characters": 1}, {"retention": 40, "ai_characters": 1}],
+           "drop_below": 14, "dropped_by_filter_pass": 3})"},
+      {"no AI characters", sds::DatabaseBuilder().Header().Character({.retention = 1}).Bytes(),
+       "== AI Character Retention ==\nDropped by the filter pass (retention under 14): 0\n",
+       R"({"by_value": [], "drop_below": 14, "dropped_by_filter_pass": 0})"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto file = dir.Write("c.sds", c.bytes).string();
+    const QeldbResult plain = Qeldb({"report", file});
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    const std::size_t statistics = plain.out.find("\n== Statistics ==\n");
+    ASSERT_NE(statistics, std::string::npos) << plain.out;
+    const std::size_t after = plain.out.find("\n\n", statistics + 1);
+    ASSERT_NE(after, std::string::npos) << c.what << ": nothing after the statistics";
+    EXPECT_EQ(plain.out.substr(after + 2), c.lines) << c.what;
+    const QeldbResult json = Qeldb({"report", file, "--json"});
+    EXPECT_EQ(nlohmann::json::parse(json.out)["retention"], nlohmann::json::parse(c.json))
+        << c.what << ":\n"
+        << json.out;
+  }
 }
 
 }  // namespace

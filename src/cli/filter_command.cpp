@@ -1,0 +1,101 @@
+// qeldb filter: the filter pass, or its dry run, printed for reading or as a JSON document.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "commands.h"
+#include "dry_run_text.h"
+#include "json_documents.h"
+#include "output_targets.h"
+#include "parse_failure.h"
+#include "pass_runner.h"
+#include "qeldb.h"
+
+namespace qel::cli {
+
+namespace {
+
+// The window's value labels, under their captions, in the order they stand on the window.
+constexpr std::pair<const char*, Label> kFilterLabels[] = {
+    {"Deleted Object Count:", Label::lblObjectCount}, {"Deleted Char Count:", Label::lblCharcnt},
+    {"Deleted Ship Count:", Label::lblShipCnt},       {"Ship Count:", Label::lblShiptCnt},
+    {"File Position in bytes:", Label::lblFilePos},
+};
+
+// A dry run only looks at the folder: no probe file is made to see whether it can be written.
+void CheckFolderExists(OutputFileSystem& fs, const std::filesystem::path& folder) {
+  FileStatus status;
+  int error = fs.Status(folder.string(), status);
+  if (!error && status.kind != FileKind::kFolder) error = ENOTDIR;
+  if (error)
+    throw ParseFailure(folder.string(), std::nullopt,
+                       std::string("the output folder cannot be used: ") + std::strerror(error));
+}
+
+std::optional<std::string> ProblemWith(const CommandLine& line) {
+  const bool dryRun = line.options.count("dry-run") > 0;
+  const auto pane = line.options.find("pane");
+  if (pane != line.options.end()) {
+    if (pane->second != "statistics")
+      return "--pane takes only statistics for filter, not '" + pane->second + "'";
+    if (line.options.count("json")) return "--json and --pane exclude each other";
+    if (dryRun) return "--pane and --dry-run exclude each other";
+  }
+  if (line.options.count("list") && !dryRun) return "--list needs --dry-run";
+  if (const auto out = line.options.find("out"); out != line.options.end() && out->second.empty())
+    return "--out needs a folder";
+  return std::nullopt;
+}
+
+}  // namespace
+
+int Filter(const CommandLine& line, std::ostream& out, std::ostream& err, bool progress) {
+  if (line.operands.size() != 1) return UsageError(err, "filter needs exactly one FILE");
+  if (const auto problem = ProblemWith(line)) return UsageError(err, *problem);
+  const auto& options = line.options;
+  const bool dryRun = options.count("dry-run") > 0;
+  const auto outOption = options.find("out");
+  const std::filesystem::path folder = outOption == options.end() ? "." : outOption->second;
+
+  PassRunner runner(err, options.count("quiet") ? 1 : 0, progress);
+  QeldbCleaner& parser = runner.Parser();
+  parser.SetOutputFolder(folder);
+  parser.SetDryRun(dryRun);
+  // The folder error comes first, whatever the input.
+  OutputFileSystem fs;
+  if (const int code = runner.Guard(folder.string(), [&] {
+        if (dryRun)
+          CheckFolderExists(fs, folder);
+        else
+          CheckOutputFolder(fs, folder);
+      }))
+    return code;
+  if (const int code = runner.Run(line.operands.front(), "FilterDB")) return code;
+  if (dryRun && parser.CommitPending())
+    runner.Surface().Notice(AbsolutePath(folder),
+                            "an interrupted commit is pending; the next pass into this folder "
+                            "completes or undoes it");
+
+  const TerminalSurface& surface = runner.Surface();
+  if (options.count("json")) {
+    WriteFilterJson(out, parser, surface);
+  } else if (dryRun) {
+    WriteDryRunTotals(out, parser.Preview());
+    if (options.count("list")) {
+      out << '\n';
+      WriteDroppedList(out, parser.Preview());
+    }
+  } else {
+    out << surface.PaneText(Pane::txtStatistics);
+    if (!options.count("pane")) {
+      out << '\n';
+      for (const auto& [caption, label] : kFilterLabels)
+        out << caption << ' ' << surface.Caption(label) << '\n';
+    }
+  }
+  out.flush();
+  return kExitOk;
+}
+
+}  // namespace qel::cli

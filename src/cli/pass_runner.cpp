@@ -1,0 +1,34 @@
+// Running qeldb's passes.
+#include "pass_runner.h"
+
+#include "guarded_pass.h"
+#include "qeldb.h"
+
+namespace qel::cli {
+
+int PassRunner::Run(const std::string& file, std::string_view parseType) {
+  parser_.Init(&surface_, &surface_, file);
+  if (!parser_.IsInitialized()) {
+    parser_.ParseFile(parseType);  // shows the not-initialised box
+    return kExitFailure;
+  }
+  return Guard(file, [&] { parser_.ParseFile(parseType); });
+}
+
+int PassRunner::Guard(const std::string& file, const std::function<void()>& step) {
+  const PassOutcome outcome = RunGuarded(file, step);
+  surface_.EndProgress();
+  if (outcome.kind == PassOutcome::Kind::kCompleted) return kExitOk;
+  err_ << outcome.message << '\n';
+  return outcome.kind == PassOutcome::Kind::kInterrupted ? 128 + outcome.signal : kExitFailure;
+}
+
+CommitOptions PassRunner::OutputOptions() {
+  CommitOptions options;
+  options.notice = [this](const std::string& path, const std::string& reason) {
+    surface_.Notice(path, reason);
+  };
+  return options;
+}
+
+}  // namespace qel::cli

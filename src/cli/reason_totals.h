@@ -1,0 +1,21 @@
+// The reasons a filter pass drops a record for, in the order it decides them, and the totals.
+#pragma once
+
+#include "filter_preview.h"
+
+namespace qel::cli {
+
+inline constexpr DropReason kDropReasons[] = {DropReason::kNewsStory, DropReason::kPreparedMissions,
+                                              DropReason::kAIRetention, DropReason::kOrphanShip};
+
+// The preview holds totals only for reasons that dropped something.
+inline ReasonTotal TotalFor(const FilterPreview& preview, DropReason reason) {
+  const auto it = preview.byReason.find(ReasonKind(reason));
+  return it == preview.byReason.end() ? ReasonTotal{} : it->second;
+}
+
+// The records kept, as the pass's note after the commit counts them: the campaign header, which
+// the preview counts among them, is no record.
+inline std::int64_t KeptRecords(const FilterPreview& preview) { return preview.keptRecords - 1; }
+
+}  // namespace qel::cli

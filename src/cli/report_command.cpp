@@ -1,0 +1,70 @@
+// qeldb report: the full parse, printed as the window's panes or as a JSON document.
+#include <string_view>
+
+#include "commands.h"
+#include "json_documents.h"
+#include "pass_runner.h"
+#include "qeldb.h"
+#include "retention_text.h"
+
+namespace qel::cli {
+
+namespace {
+
+struct PaneName {
+  std::string_view option;
+  std::string_view tab;
+  Pane pane;
+};
+// In the order of the window's tabs.
+constexpr PaneName kReportPanes[] = {
+    {"campaign", "Campaign Info", Pane::txtCampaignInfo},
+    {"players", "Player Info", Pane::txtPlayerInfo},
+    {"map", "Map Info", Pane::txtMapInfo},
+    {"statistics", "Statistics", Pane::txtStatistics},
+};
+
+// Writes the pane text with its CR LF line ends made plain for a terminal, piece by piece: the
+// pass is over, and printing its result must not need memory of the text's size.
+void WriteForReading(std::ostream& out, std::string_view text) {
+  std::size_t from = 0;
+  for (std::size_t cr; (cr = text.find("\r\n", from)) != std::string_view::npos; from = cr + 1)
+    out.write(text.data() + from, static_cast<std::streamsize>(cr - from));
+  out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
+}
+
+}  // namespace
+
+int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  if (line.operands.size() != 1) return UsageError(err, "report needs exactly one FILE");
+  const bool json = line.options.count("json") > 0;
+  const PaneName* only = nullptr;
+  if (const auto it = line.options.find("pane"); it != line.options.end()) {
+    for (const PaneName& name : kReportPanes)
+      if (name.option == it->second) only = &name;
+    if (!only)
+      return UsageError(
+          err, "--pane takes campaign, map, statistics or players, not '" + it->second + "'");
+    if (json) return UsageError(err, "--json and --pane exclude each other");
+  }
+  PassRunner runner(err);
+  if (const int code = runner.Run(line.operands.front(), "Full")) return code;
+  const TerminalSurface& surface = runner.Surface();
+  if (json) {
+    WriteReportJson(out, runner.Parser(), surface);
+  } else if (only) {
+    out << surface.PaneText(only->pane);
+  } else {
+    for (const PaneName& name : kReportPanes) {
+      out << "== " << name.tab << " ==\n";
+      WriteForReading(out, surface.PaneText(name.pane));
+      out << "\n\n";
+    }
+    out << "== AI Character Retention ==\n";
+    WriteRetention(out, runner.Parser().AIRetentionCounts());
+  }
+  out.flush();
+  return kExitOk;
+}
+
+}  // namespace qel::cli

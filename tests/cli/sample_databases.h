@@ -1,0 +1,33 @@
+// The databases qeldb's outputs are checked against each other on: the golden ones, and a
+// generated one with accented names, merged accounts, pruning and every kind of dropped record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "campaign_generator.h"
+#include "test_parser.h"
+
+namespace qel::test {
+
+inline const std::vector<std::string> kSampleDatabases = {
+    "header_texts", "map_3x2", "accounts_merge", "ai_retention", "realistic_campaign", "generated",
+};
+
+inline std::string SampleBytes(const std::string& name) {
+  if (name != "generated") return ReadWholeFile(std::string(QEL_GOLDEN_DIR) + "/" + name + ".sds");
+  sds::GeneratorOptions o;
+  o.seed = 11;
+  o.players = 40;
+  o.ai = 60;
+  o.orphanShips = 8;
+  o.mapA = 4;
+  o.mapB = 3;
+  o.news = 12;
+  o.missions = 3;
+  o.unknown = 5;
+  o.shipBytesMax = 600;
+  return sds::GenerateCampaign(o).bytes;
+}
+
+}  // namespace qel::test
