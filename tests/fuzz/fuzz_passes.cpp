@@ -1,4 +1,5 @@
 // Fuzzing the full parse and the filter pass over any bytes, in memory.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -48,8 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fs->files.empty()) std::abort();  // a failed pass writes nothing
     return 0;
   }
-  // A completed pass ends at the end of the input: the two outputs hold every byte once.
-  if (fs->files.size() != 2) std::abort();
+  // A completed pass ends at the end of the input: the two outputs hold every byte once, and the
+  // manifest lists one line per dropped record after its header.
+  if (fs->files.size() != 3) std::abort();
+  const std::string& manifest = fs->files.at(qel::AbsolutePath(qel::kManifestName));
+  if (std::count(manifest.begin(), manifest.end(), '\n') !=
+      static_cast<std::ptrdiff_t>(cleaner.Preview().dropped.size()) + 1)
+    std::abort();
   // Outputs are swapped in under their absolute names.
   const std::string& dbout = fs->files.at(qel::AbsolutePath("dbout.sds"));
   const std::string& deleted = fs->files.at(qel::AbsolutePath("deleted_objects.sds"));
