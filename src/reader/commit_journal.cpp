@@ -68,13 +68,13 @@ bool IsNewFile(const FileStatus& status, const JournalEntry& e) {
   return status.device == e.newDevice && status.inode == e.newInode;
 }
 
+}  // namespace
+
 void SyncFoldersOf(OutputFileSystem& fs, const std::vector<JournalEntry>& entries) {
   std::set<std::string> folders;
   for (const JournalEntry& e : entries) folders.insert(FolderOf(e.target).string());
   for (const std::string& folder : folders) fs.SyncFolder(folder);
 }
-
-}  // namespace
 
 std::string EncodeJournal(const std::vector<JournalEntry>& entries) {
   std::string out(kMagic);

@@ -33,6 +33,9 @@ std::filesystem::path JournalPath(const std::filesystem::path& folder);
 void WriteJournal(OutputFileSystem& fs, const std::filesystem::path& folder,
                   const std::vector<JournalEntry>& entries);
 
+// Flushes each folder the entries' targets lie in, once.
+void SyncFoldersOf(OutputFileSystem& fs, const std::vector<JournalEntry>& entries);
+
 // Puts the old files back wherever the swap had got to, and removes what is left of the new
 // ones; true when every step went through.
 bool RollBack(OutputFileSystem& fs, const std::vector<JournalEntry>& entries);

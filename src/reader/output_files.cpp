@@ -246,11 +246,12 @@ void OutputCommit::Commit(const std::vector<OutputFile>& files) {
     if (const int error = fs_.Rename(entries[i].temp, entries[i].target))
       undo(targets[i].shownName, "cannot put the file in place", error);
   temps.Forget();
-  for (const JournalEntry& e : entries) fs_.SyncFolder(FolderOf(e.target).string());
+  SyncFoldersOf(fs_, entries);
   for (const JournalEntry& e : entries)
     if (e.existed) fs_.Remove(e.aside);
+  // Not flushed: a journal that comes back after a crash names new files already in place, and
+  // the next pass only completes what is complete.
   fs_.Remove(JournalPath(folder_).string());
-  fs_.SyncFolder(folder_.string());
 }
 
 }  // namespace qel
