@@ -1,4 +1,4 @@
-// Ship pruning: 30,000 ships against 60,000 kept characters.
+// Ship pruning: 30,000 ships against 60,000 kept characters, and ten times as many.
 #include <benchmark/benchmark.h>
 
 #include "database_builder.h"
@@ -14,8 +14,8 @@ class PruningCleaner : public qel::CDBCleaner {
 };
 
 void BM_PruneShips(benchmark::State& state) {
-  const int characters = 60000;
-  const int ships = 30000;
+  const int characters = static_cast<int>(state.range(0)) * 2;
+  const int ships = static_cast<int>(state.range(0));
   std::string bytes;
   qel::FilterPlan plan;
   auto add = [&](const std::string& record, qel::OutputGroup group) {
@@ -41,7 +41,7 @@ void BM_PruneShips(benchmark::State& state) {
     benchmark::DoNotOptimize(pruned.shipsPruned);
   }
 }
-BENCHMARK(BM_PruneShips)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PruneShips)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
