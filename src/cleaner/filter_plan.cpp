@@ -43,8 +43,8 @@ std::string FilterStatisticsText(const FilterPlan& plan) {
          "\r\n\r\nREMOVED: " + std::to_string(plan.droppedBeforePruning);
 }
 
-std::string DropReasonText(const PlanEntry& entry) {
-  switch (entry.reason) {
+std::string ReasonKind(DropReason reason) {
+  switch (reason) {
     case DropReason::kKept:
       return "kept";
     case DropReason::kNewsStory:
@@ -52,12 +52,23 @@ std::string DropReasonText(const PlanEntry& entry) {
     case DropReason::kPreparedMissions:
       return "prepared missions";
     case DropReason::kAIRetention:
+      return "AI character";
+    case DropReason::kOrphanShip:
+      return "ship without a kept owner";
+  }
+  return {};
+}
+
+std::string DropReasonText(const PlanEntry& entry) {
+  switch (entry.reason) {
+    case DropReason::kAIRetention:
       return "AI character, retention value " + std::to_string(entry.retention) + " < " +
              std::to_string(kRetentionKept);
     case DropReason::kOrphanShip:
       return "ship whose owner id " + std::to_string(entry.id) + " was not kept";
+    default:
+      return ReasonKind(entry.reason);
   }
-  return {};
 }
 
 }  // namespace qel

@@ -55,6 +55,10 @@ struct FilterPlan {
 // The statistics pane after classification: the counts before pruning.
 std::string FilterStatisticsText(const FilterPlan& plan);
 
+// The short name of a reason's kind, as the totals group them: "news story", "prepared
+// missions", "AI character", "ship without a kept owner".
+std::string ReasonKind(DropReason reason);
+
 // "news story", "AI character, retention value 9 < 14", "ship whose owner id 123 was not kept".
 std::string DropReasonText(const PlanEntry& entry);
 

@@ -5,22 +5,6 @@
 
 namespace qel {
 
-std::string ReasonKind(DropReason reason) {
-  switch (reason) {
-    case DropReason::kKept:
-      return "kept";
-    case DropReason::kNewsStory:
-      return "news story";
-    case DropReason::kPreparedMissions:
-      return "prepared missions";
-    case DropReason::kAIRetention:
-      return "AI character";
-    case DropReason::kOrphanShip:
-      return "ship without a kept owner";
-  }
-  return {};
-}
-
 FilterPreview MakePreview(const FilterPlan& plan, const ByteSource& input) {
   FilterPreview preview;
   for (const PlanEntry& e : plan.entries) {

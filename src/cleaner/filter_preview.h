@@ -40,10 +40,6 @@ struct FilterPreview {
 // The preview of a plan; input holds the bytes the plan was made from.
 FilterPreview MakePreview(const FilterPlan& plan, const ByteSource& input);
 
-// The short name of a reason's kind, as the totals group them: "news story", "prepared
-// missions", "AI character", "ship without a kept owner".
-std::string ReasonKind(DropReason reason);
-
 // deleted_objects.tsv: a header line, then one line per dropped record, tab-separated, texts in
 // UTF-8 with backslash escapes (\t \r \n \0 \\ and \xHH for other control characters).
 std::string ManifestText(const FilterPreview& preview);

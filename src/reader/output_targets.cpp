@@ -1,6 +1,7 @@
 // Checking the outputs' targets before anything is written.
 #include "output_targets.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -60,11 +61,16 @@ std::vector<OutputTarget> PlanTargets(OutputFileSystem& fs,
   const bool inputKnown = fs.Status(inputPath, input) == 0;
   std::vector<OutputTarget> planned;
   std::vector<FileStatus> existing;
+  std::vector<std::filesystem::path> checkedFolders;  // each tried once: a probe file apiece
   for (const std::filesystem::path& name : names) {
     OutputTarget t;
     t.shownName = name;
     t.target = ResolveLinks(fs, name);
-    CheckOutputFolder(fs, FolderOf(t.target));
+    const std::filesystem::path folder = Normal(FolderOf(t.target));
+    if (std::find(checkedFolders.begin(), checkedFolders.end(), folder) == checkedFolders.end()) {
+      CheckOutputFolder(fs, FolderOf(t.target));
+      checkedFolders.push_back(folder);
+    }
     t.mode = fs.NewFileMode();
     FileStatus old;
     if (fs.Status(t.target.string(), old) == 0) {

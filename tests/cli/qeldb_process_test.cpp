@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "database_builder.h"
+#include "interrupts.h"
 #include "test_parser.h"
 
 namespace qel::test {
@@ -43,27 +44,6 @@ const std::string kLargeMb = "10";
 #else
 const std::string kLargeMb = "40";
 #endif
-
-std::string NameOfSignal(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGKILL:
-      return "SIGKILL";
-    case SIGPIPE:
-      return "SIGPIPE";
-    case SIGABRT:
-      return "SIGABRT";
-    case SIGSEGV:
-      return "SIGSEGV";
-    default:
-      return "signal " + std::to_string(signal);
-  }
-}
 
 // What becomes the child's standard output.
 enum class Stdout { kCaptured, kDevFull, kClosed, kBrokenPipe };
@@ -102,7 +82,7 @@ struct Ended {
   int signal = 0;  // the signal that ended it, or 0
   std::string out, err;
   std::string How() const {
-    return signal ? "ended by " + NameOfSignal(signal) : "exit " + std::to_string(code);
+    return signal ? "ended by " + SignalName(signal) : "exit " + std::to_string(code);
   }
 };
 
@@ -238,7 +218,7 @@ class Child {
       if (ended || ((caught >> (signal - 1)) & 1)) return;
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    ADD_FAILURE() << args_[1] << " never installed a handler for " << NameOfSignal(signal);
+    ADD_FAILURE() << args_[1] << " never installed a handler for " << SignalName(signal);
   }
 
   // Waits for the end (at most two minutes: a hung child is killed and the test fails).
@@ -445,7 +425,7 @@ TEST(QeldbProcess, AnInterruptLeavesTheOldPairOrTheNewOne) {
   for (int round = 0; round < 3 * kDelays; ++round) {
     const int signal = signals[round % 3];
     const Clock::duration delay = large.onePass * (round / 3) / (kDelays - 1);
-    const std::string where = "round " + std::to_string(round) + " (" + NameOfSignal(signal) +
+    const std::string where = "round " + std::to_string(round) + " (" + SignalName(signal) +
                               " after " + Millis(delay) + " of a " + Millis(large.onePass) +
                               " pass)";
     ResetToOldPair(out);
@@ -464,7 +444,7 @@ TEST(QeldbProcess, AnInterruptLeavesTheOldPairOrTheNewOne) {
     }
     ++interrupted[signal];
     EXPECT_EQ(r.How(), "exit " + std::to_string(128 + signal)) << where << "; stderr: " << r.err;
-    EXPECT_EQ(r.err, large.db + ": the pass was interrupted (" + NameOfSignal(signal) +
+    EXPECT_EQ(r.err, large.db + ": the pass was interrupted (" + SignalName(signal) +
                          "); nothing was written\n")
         << where;
     EXPECT_EQ(r.out, "") << where;
@@ -475,7 +455,7 @@ TEST(QeldbProcess, AnInterruptLeavesTheOldPairOrTheNewOne) {
   }
   for (const int signal : signals) {
     EXPECT_GT(interrupted[signal], 0)
-        << "every pass outran " << NameOfSignal(signal)
+        << "every pass outran " << SignalName(signal)
         << ": no round was interrupted, so the rounds prove nothing about it";
   }
 }

@@ -49,6 +49,12 @@ std::string SignalName(int signal) {
       return "SIGHUP";
     case SIGPIPE:
       return "SIGPIPE";
+    case SIGKILL:
+      return "SIGKILL";
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGSEGV:
+      return "SIGSEGV";
     default:
       return "signal " + std::to_string(signal);
   }
