@@ -23,6 +23,11 @@ class OutputFileSystem {
   // Creates path, which must not exist yet (EEXIST when it does).
   virtual int CreateExclusive(const std::string& path, int& handle);
   virtual long Write(int handle, const char* data, std::size_t size);
+  // Writes at an offset without moving the file position.
+  virtual long WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset);
+  // Asks the system to start writing a range to the disk now, without waiting for it, so the
+  // flush at the end has less left to do. Only a hint: it has no result.
+  virtual void StartWriteback(int handle, std::int64_t offset, std::int64_t length);
   virtual int ChangeMode(int handle, std::uint32_t mode);
   virtual int ChangeOwner(int handle, std::uint32_t owner, std::uint32_t group);
   virtual int Sync(int handle);

@@ -21,6 +21,28 @@ struct OutputFile {
   std::vector<std::string_view> pieces;
 };
 
+// Takes the bytes of an output set as they are produced. Each file is a row of regions of known
+// length; each region is filled from its start, in order, while the regions fill in any order
+// (a pass that reads its input once sends each record straight to its place).
+class OutputSink {
+ public:
+  virtual void Append(std::size_t file, std::size_t region, std::string_view bytes) = 0;
+
+ protected:
+  ~OutputSink() = default;
+};
+
+// The length of a file's last region when it is known only once it is written.
+inline constexpr std::int64_t kOpenEnded = -1;
+
+struct OutputLayout {
+  // For each file, in the order of the names, the lengths of its regions.
+  std::vector<std::vector<std::int64_t>> regions;
+  // Sends every byte of the set to the sink. Called once to write the files, and once more only
+  // when a written file reads back wrong, to find the first byte that differs.
+  std::function<void(OutputSink&)> produce;
+};
+
 struct CommitOptions {
   // How long a pass waits for another that is writing into the same folder.
   int lockWaitMs = 5000;
@@ -54,6 +76,8 @@ class OutputCommit {
 
   // files in the order of the names given at the start.
   void Commit(const std::vector<OutputFile>& files);
+  // The set as its layout produces it.
+  void Commit(const OutputLayout& layout);
 
  private:
   void Repair();

@@ -39,6 +39,9 @@ class CrashingFileSystem : public OutputFileSystem {
   long Write(int h, const char* d, std::size_t n) override {
     return Step() ? -EIO : OutputFileSystem::Write(h, d, n);
   }
+  long WriteAt(int h, const char* d, std::size_t n, std::int64_t at) override {
+    return Step() ? -EIO : OutputFileSystem::WriteAt(h, d, n, at);
+  }
   int ChangeMode(int h, std::uint32_t m) override {
     return Step() ? EIO : OutputFileSystem::ChangeMode(h, m);
   }

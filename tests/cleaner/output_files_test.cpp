@@ -58,26 +58,15 @@ class FaultyFileSystem : public OutputFileSystem {
     return error;
   }
   long Write(int fd, const char* data, std::size_t size) override {
-    if (fault_.corruptAt && outputOf_[fd] == fault_.file) {
-      std::string changed(data, size);
-      const std::size_t at = *fault_.corruptAt - written_[fd];
-      if (at < size) changed[at] ^= 0x20;
-      written_[fd] += size;
-      return OutputFileSystem::Write(fd, changed.data(), size);
-    }
-    if (fault_.interruptFirstWrite && !interrupted_) {
-      interrupted_ = true;
-      return -EINTR;
-    }
-    if (!fault_.writeBudget) return OutputFileSystem::Write(fd, data, size);
-    if (*fault_.writeBudget == 0) return fault_.pastBudget;
-    if (outputOf_[fd] == "journal" || outputOf_[fd] == "deleted_objects.tsv") {
-      --*fault_.writeBudget;
-      return OutputFileSystem::Write(fd, data, size);
-    }
-    const long n = OutputFileSystem::Write(fd, data, std::min(size, *fault_.writeBudget));
-    if (n > 0) *fault_.writeBudget -= static_cast<std::size_t>(n);
-    return n;
+    const std::size_t at = written_[fd];
+    written_[fd] += size;
+    return Faulty(fd, data, size, at,
+                  [&](const char* d, std::size_t n) { return OutputFileSystem::Write(fd, d, n); });
+  }
+  long WriteAt(int fd, const char* data, std::size_t size, std::int64_t offset) override {
+    return Faulty(
+        fd, data, size, static_cast<std::size_t>(offset),
+        [&](const char* d, std::size_t n) { return OutputFileSystem::WriteAt(fd, d, n, offset); });
   }
   int Sync(int fd) override {
     return Hits(Op::kSync, outputOf_[fd]) ? fault_.error : OutputFileSystem::Sync(fd);
@@ -93,6 +82,30 @@ class FaultyFileSystem : public OutputFileSystem {
   }
 
  private:
+  // One write of size bytes that land at offset at of the file, through write.
+  template <typename Write>
+  long Faulty(int fd, const char* data, std::size_t size, std::size_t at, Write write) {
+    if (fault_.corruptAt && outputOf_[fd] == fault_.file) {
+      std::string changed(data, size);
+      if (*fault_.corruptAt >= at && *fault_.corruptAt - at < size)
+        changed[*fault_.corruptAt - at] ^= 0x20;
+      return write(changed.data(), size);
+    }
+    if (fault_.interruptFirstWrite && !interrupted_) {
+      interrupted_ = true;
+      return -EINTR;
+    }
+    if (!fault_.writeBudget) return write(data, size);
+    if (*fault_.writeBudget == 0) return fault_.pastBudget;
+    if (outputOf_[fd] == "journal" || outputOf_[fd] == "deleted_objects.tsv") {
+      --*fault_.writeBudget;
+      return write(data, size);
+    }
+    const long n = write(data, std::min(size, *fault_.writeBudget));
+    if (n > 0) *fault_.writeBudget -= static_cast<std::size_t>(n);
+    return n;
+  }
+
   bool Hits(Op op, const std::string& file) {
     if (fired_ || op != fault_.op || file != fault_.file) return false;
     fired_ = true;

@@ -65,6 +65,10 @@ class InterruptingFileSystem : public OutputFileSystem {
     interrupter_.At(Phase::kWriting);
     return OutputFileSystem::Write(handle, data, size);
   }
+  long WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset) override {
+    interrupter_.At(Phase::kWriting);
+    return OutputFileSystem::WriteAt(handle, data, size, offset);
+  }
   int Rename(const std::string& from, const std::string& to) override {
     if (fs::path(to).filename() == kDbOutName) interrupter_.At(Phase::kSwapping);
     return OutputFileSystem::Rename(from, to);

@@ -33,6 +33,17 @@ long MemoryFileSystem::Write(int handle, const char* data, std::size_t size) {
   return static_cast<long>(size);
 }
 
+long MemoryFileSystem::WriteAt(int handle, const char* data, std::size_t size,
+                               std::int64_t offset) {
+  const auto it = open_.find(handle);
+  if (it == open_.end()) return -EBADF;
+  std::string& file = files[it->second];
+  const auto end = static_cast<std::size_t>(offset) + size;
+  if (file.size() < end) file.resize(end);
+  file.replace(static_cast<std::size_t>(offset), size, data, size);
+  return static_cast<long>(size);
+}
+
 int MemoryFileSystem::Close(int handle) { return open_.erase(handle) ? 0 : EBADF; }
 
 int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {

@@ -18,6 +18,8 @@ class MemoryFileSystem : public OutputFileSystem {
   int CreateTemp(std::string& pathTemplate, int& handle) override;
   int CreateExclusive(const std::string& path, int& handle) override;
   long Write(int handle, const char* data, std::size_t size) override;
+  long WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset) override;
+  void StartWriteback(int, std::int64_t, std::int64_t) override {}
   int ChangeMode(int, std::uint32_t) override { return 0; }
   int ChangeOwner(int, std::uint32_t, std::uint32_t) override { return 0; }
   int Sync(int) override { return 0; }

@@ -24,6 +24,7 @@ QString Status(WindowHarness& w) { return w.Find<QLabel>("staStatusPanel1").text
 class FullDisk : public OutputFileSystem {
  public:
   long Write(int, const char*, std::size_t) override { return -28; }  // ENOSPC
+  long WriteAt(int, const char*, std::size_t, std::int64_t) override { return -28; }
 };
 
 TEST(OutputCSV, WritesTheRosterAsTheFileHoldsIt) {

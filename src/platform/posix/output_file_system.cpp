@@ -30,6 +30,21 @@ long OutputFileSystem::Write(int handle, const char* data, std::size_t size) {
   const ssize_t n = ::write(handle, data, size);
   return n < 0 ? -errno : static_cast<long>(n);
 }
+long OutputFileSystem::WriteAt(int handle, const char* data, std::size_t size,
+                               std::int64_t offset) {
+  const ssize_t n = ::pwrite(handle, data, size, static_cast<off_t>(offset));
+  return n < 0 ? -errno : static_cast<long>(n);
+}
+void OutputFileSystem::StartWriteback(int handle, std::int64_t offset, std::int64_t length) {
+#ifdef __linux__
+  ::sync_file_range(handle, static_cast<off_t>(offset), static_cast<off_t>(length),
+                    SYNC_FILE_RANGE_WRITE);
+#else
+  (void)handle;
+  (void)offset;
+  (void)length;
+#endif
+}
 int OutputFileSystem::ChangeMode(int handle, std::uint32_t mode) {
   return ::fchmod(handle, static_cast<mode_t>(mode)) ? errno : 0;
 }

@@ -1,0 +1,65 @@
+// The temporary files of one commit: written region by region beside their targets, flushed,
+// and read back from the disk to check them against what was meant for them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output_file_system.h"
+#include "output_files.h"
+#include "output_targets.h"
+
+namespace qel {
+
+// The temporaries of one commit, removed unless they were swapped in, or unless a journal names
+// them and could not be played back (the next pass then needs them).
+class Temporaries {
+ public:
+  explicit Temporaries(OutputFileSystem& fs) : fs_(fs) {}
+  ~Temporaries();
+  Temporaries(const Temporaries&) = delete;
+  Temporaries& operator=(const Temporaries&) = delete;
+  std::string& Add() { return paths_.emplace_back(); }
+  void Keep() { keep_ = true; }
+  void Forget() { paths_.clear(); }
+
+ private:
+  OutputFileSystem& fs_;
+  std::vector<std::string> paths_;
+  bool keep_ = false;
+};
+
+// Writes the files of a layout into temporaries. Each region goes to the disk in blocks of a
+// fixed size as it fills, so memory stays small whatever the size of the files, and the disk
+// starts on each block at once; the digest of every block is kept for the check.
+class OutputWriter : public OutputSink {
+ public:
+  // Creates a temporary beside each target, registered in temps.
+  OutputWriter(OutputFileSystem& fs, const std::vector<OutputTarget>& targets,
+               const OutputLayout& layout, Temporaries& temps);
+  ~OutputWriter();
+  OutputWriter(const OutputWriter&) = delete;
+  OutputWriter& operator=(const OutputWriter&) = delete;
+
+  void Append(std::size_t file, std::size_t region, std::string_view bytes) override;
+  // Writes what is still held, checks that every region got what its layout says, gives each
+  // file the old one's owner and mode, flushes and closes it.
+  void Finish();
+  // Reads each flushed file back from the disk and compares it, block by block, with what was
+  // written; a difference stops the commit naming the file and the first byte that differs.
+  void Verify();
+
+  const std::string& TempPath(std::size_t file) const;
+  const FileStatus& Written(std::size_t file) const;
+
+  struct File;
+
+ private:
+  OutputFileSystem& fs_;
+  const OutputLayout& layout_;
+  std::vector<std::unique_ptr<File>> files_;
+};
+
+}  // namespace qel
