@@ -39,6 +39,9 @@ class CDBCleaner : public CDBParser {
   // Whether the written outputs are read back and checked before they replace the old ones (off
   // only to measure what the check costs).
   void SetVerifyOutputs(bool verify) { verifyOutputs_ = verify; }
+  // Whether a pass that writes keeps each dropped record in words in its preview (a dry run
+  // always does); otherwise the preview holds the totals and the manifest alone lists them.
+  void SetListDropped(bool list) { listDropped_ = list; }
 
   // The plan of the last filter pass, and what it drops in words.
   const FilterPlan& Plan() const { return plan_; }
@@ -52,8 +55,11 @@ class CDBCleaner : public CDBParser {
   // Classifies every record and prunes the ships, telling the window as it goes: the plan the
   // outputs are written from.
   FilterPlan DecidePlan();
-  // Writes dbout.sds, deleted_objects.sds and the manifest from the plan and the input's bytes.
-  void WriteOutputs(OutputCommit& commit, const FilterPlan& plan, const std::string& manifest);
+  // Writes dbout.sds, deleted_objects.sds and the manifest from the plan, reading the input once
+  // more, in order, and sending each record straight to its place.
+  void WriteOutputs(OutputCommit& commit, const FilterPlan& plan);
+  // Adds the entry of the record just classified, from start to dCursor, to the plan.
+  void AddToPlan(FilterPlan& plan, std::int64_t start);
   // The dry run.
   void PreviewPass();
   // Classifies the record at dCursor: sets lObjectKind and boRemove and leaves the cursor after
@@ -64,6 +70,9 @@ class CDBCleaner : public CDBParser {
   void PruneShips(FilterPlan& plan);
   // The owner id of a ship image (boShip) or the character id of a character image.
   std::uint32_t GetObjectId(const RecordImage& image, bool boShip) const;
+  // Stops the pass when the image is too short to hold its id.
+  void RequireIdInside(const RecordImage& image, bool boShip) const;
+  static bool HoldsId(const RecordImage& image, bool boShip);
 
   bool MessagesWanted() const;
 
@@ -74,6 +83,7 @@ class CDBCleaner : public CDBParser {
   FilterPreview preview_;
   bool dryRun_ = false;
   bool verifyOutputs_ = true;
+  bool listDropped_ = false;
   bool commitPending_ = false;
   std::optional<FileStatus> requiredInput_;
   int lockWaitMs_ = CommitOptions{}.lockWaitMs;

@@ -152,8 +152,8 @@ void CDBCleaner::FilterDatabase() {
   if (MessagesWanted())
     ShowMessage("Starting Clean.  Please wait for next message box...", MessageIcon::None);
   plan_ = DecidePlan();
-  preview_ = MakePreview(plan_, source_);
-  WriteOutputs(commit, plan_, ManifestText(preview_));
+  preview_ = MakePreview(plan_, listDropped_);
+  WriteOutputs(commit, plan_);
   ShowMessage(
       "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
       "count, rename the file and place it in the autosave folder then start up the server.",
@@ -165,6 +165,9 @@ void CDBCleaner::FilterDatabase() {
 
 FilterPlan CDBCleaner::DecidePlan() {
   FilterPlan plan;
+  // The outputs are written from a second read of the input: a file that changed in between
+  // must not give outputs made of two versions of it.
+  if (!source_.Whole()) source_.HashReads();
   ParseCampaignHeader();
   plan.entries.push_back({.offset = 0,
                           .length = dCursor,
@@ -174,24 +177,14 @@ FilterPlan CDBCleaner::DecidePlan() {
 
   while (dCursor < dFileLen) {
     StopIfInterrupted();
+    NoteProgress(dCursor);
     const std::int64_t start = dCursor;
+    source_.KeepFrom(start);
     FilterNextObject();
-    const std::int64_t end = dCursor;
-    if (end > dFileLen)
+    if (dCursor > dFileLen)
       Fail(start, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
                       " bytes); nothing is written that is not in the input");
-    PlanEntry entry{.offset = start, .length = end - start, .recordClass = lastClass_};
-    entry.group = GroupOfKind(lObjectKind);
-    if (boRemove) {
-      entry.reason = ReasonOfKind(lObjectKind);
-      ++plan.droppedBeforePruning;
-    }
-    if (lastClass_ == RecordClass::kCharacter && lastCharacter_.nameAt > 0) {
-      entry.nameAt = static_cast<std::uint32_t>(lastCharacter_.nameAt - start);
-      entry.nameLength = static_cast<std::uint16_t>(lastCharacter_.nameLength);
-      entry.retention = static_cast<std::int16_t>(lastCharacter_.retention);
-    }
-    plan.entries.push_back(entry);
+    AddToPlan(plan, start);
     frmMainRef->SetLabelCaption(Label::lblFilePos, std::to_string(dCursor));
     frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(plan.droppedBeforePruning));
     boRemove = false;
@@ -209,6 +202,33 @@ FilterPlan CDBCleaner::DecidePlan() {
   frmMainRef->SetLabelCaption(Label::lblShipCnt, std::to_string(plan.shipsPruned));
   if (MessagesWanted()) ShowMessage("Ship removal complete.  Saving to file...", MessageIcon::None);
   return plan;
+}
+
+void CDBCleaner::AddToPlan(FilterPlan& plan, std::int64_t start) {
+  const RecordImage image{start, dCursor - start};
+  PlanEntry entry{.offset = start, .length = image.length, .recordClass = lastClass_};
+  entry.group = GroupOfKind(lObjectKind);
+  if (boRemove) {
+    entry.reason = ReasonOfKind(lObjectKind);
+    ++plan.droppedBeforePruning;
+  }
+  // Pruning needs only the ids: they are read while the record is at hand.
+  if (lastClass_ == RecordClass::kShip && HoldsId(image, true)) entry.id = GetObjectId(image, true);
+  if (lastClass_ == RecordClass::kCharacter) {
+    if (HoldsId(image, false)) entry.id = GetObjectId(image, false);
+    if (lastCharacter_.nameAt > 0) {
+      entry.retention = static_cast<std::int16_t>(lastCharacter_.retention);
+      // Only a dropped character's name is ever shown; offsets into the names stay 32-bit.
+      const auto length = static_cast<std::size_t>(lastCharacter_.nameLength);
+      if (entry.Dropped() && plan.names.size() + length <= UINT32_MAX) {
+        std::string scratch;
+        entry.nameAt = static_cast<std::uint32_t>(plan.names.size());
+        entry.nameLength = static_cast<std::uint16_t>(length);
+        plan.names += source_.Text(lastCharacter_.nameAt, lastCharacter_.nameLength, scratch);
+      }
+    }
+  }
+  plan.entries.push_back(entry);
 }
 
 void CDBCleaner::PreviewPass() {
@@ -231,30 +251,7 @@ void CDBCleaner::PreviewPass() {
   } restore{frmMainRef, frmMainRef};
   frmMainRef = &quiet;
   plan_ = DecidePlan();
-  preview_ = MakePreview(plan_, source_);
-}
-
-void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan,
-                              const std::string& manifest) {
-  // Kept and dropped images together cover the input once, in order, with nothing left out.
-  std::int64_t next = 0;
-  for (const PlanEntry& e : plan.entries) {
-    if (e.offset != next || e.length < 0)
-      Fail(e.offset, "the pass's plan does not cover the input in order; nothing is written");
-    next = e.offset + e.length;
-  }
-  if (next != dFileLen)
-    Fail(next, "the pass's plan does not reach the end of the input; nothing is written");
-  auto pieces = [&](const std::vector<const PlanEntry*>& order) {
-    std::vector<std::string_view> views;
-    views.reserve(order.size());
-    for (const PlanEntry* e : order)
-      views.emplace_back(source_.Data() + e->offset, static_cast<std::size_t>(e->length));
-    return views;
-  };
-  commit.Commit({OutputFile{outputFolder_ / kDbOutName, pieces(plan.DboutOrder())},
-                 OutputFile{outputFolder_ / kDeletedName, pieces(plan.DeletedOrder())},
-                 OutputFile{outputFolder_ / kManifestName, {manifest}}});
+  preview_ = MakePreview(plan_);
 }
 
 }  // namespace qel

@@ -12,23 +12,18 @@ std::int64_t FilterPlan::CountBeforePruning(OutputGroup group) const {
   return count;
 }
 
-std::vector<const PlanEntry*> FilterPlan::DboutOrder() const {
-  std::vector<const PlanEntry*> order;
-  order.reserve(entries.size());
-  for (const OutputGroup group : {OutputGroup::kCampaign, OutputGroup::kHuman, OutputGroup::kAI,
-                                  OutputGroup::kShip, OutputGroup::kOther})
-    for (const PlanEntry& e : entries)
-      if (e.group == group && !e.Dropped()) order.push_back(&e);
-  return order;
+std::vector<std::int64_t> FilterPlan::DboutRegions() const {
+  std::vector<std::int64_t> lengths(kOutputGroups);
+  for (const PlanEntry& e : entries)
+    if (const OutputPlace place = PlaceOf(e); !place.deleted) lengths[place.region] += e.length;
+  return lengths;
 }
 
-std::vector<const PlanEntry*> FilterPlan::DeletedOrder() const {
-  std::vector<const PlanEntry*> order;
+std::vector<std::int64_t> FilterPlan::DeletedRegions() const {
+  std::vector<std::int64_t> lengths(2);
   for (const PlanEntry& e : entries)
-    if (e.Dropped() && e.reason != DropReason::kOrphanShip) order.push_back(&e);
-  for (const PlanEntry& e : entries)
-    if (e.reason == DropReason::kOrphanShip) order.push_back(&e);
-  return order;
+    if (const OutputPlace place = PlaceOf(e); place.deleted) lengths[place.region] += e.length;
+  return lengths;
 }
 
 std::string FilterStatisticsText(const FilterPlan& plan) {

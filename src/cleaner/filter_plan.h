@@ -11,8 +11,9 @@
 
 namespace qel {
 
-// Where a kept record goes in dbout.sds, by its kind.
+// Where a kept record goes in dbout.sds, by its kind, in the order of the file.
 enum class OutputGroup : std::uint8_t { kCampaign, kHuman, kAI, kShip, kOther };
+inline constexpr std::size_t kOutputGroups = 5;
 
 enum class DropReason : std::uint8_t {
   kKept,
@@ -22,12 +23,14 @@ enum class DropReason : std::uint8_t {
   kOrphanShip,   // a ship whose owner was not kept
 };
 
-// One record as the pass took it; a few tens of bytes, texts left in the input.
+// One record as the pass took it; a few tens of bytes, the record itself left in the input.
 struct PlanEntry {
   std::int64_t offset = 0;
-  std::int64_t length = 0;   // the image: what the pass takes as this record
-  std::uint32_t id = 0;      // a ship's owner id (once pruned); 0 where none
-  std::uint32_t nameAt = 0;  // a decoded character's name, from offset (0: none)
+  std::int64_t length = 0;  // the image: what the pass takes as this record
+  // A ship's owner id or a character's id, read as the record was classified; 0 for other
+  // records and for an image too short to hold it.
+  std::uint32_t id = 0;
+  std::uint32_t nameAt = 0;  // a dropped character's name, in the plan's names
   std::uint16_t nameLength = 0;
   std::int16_t retention = 0;  // a decoded AI character's retention value
   RecordClass recordClass = RecordClass::kUnknown;
@@ -37,19 +40,34 @@ struct PlanEntry {
   bool Dropped() const { return reason != DropReason::kKept; }
 };
 
+// Where an entry goes: the region of dbout.sds of its group, or that of deleted_objects.sds.
+struct OutputPlace {
+  bool deleted = false;
+  std::size_t region = 0;
+};
+inline OutputPlace PlaceOf(const PlanEntry& entry) {
+  if (!entry.Dropped()) return {false, static_cast<std::size_t>(entry.group)};
+  return {true, entry.reason == DropReason::kOrphanShip ? 1u : 0u};
+}
+
 struct FilterPlan {
   std::vector<PlanEntry> entries;  // the header first, then every record in file order
+  std::string names;               // the names of the characters dropped, back to back
   std::int64_t droppedBeforePruning = 0;
   std::int64_t shipsPruned = 0;
 
+  // The name a dropped character's entry points to, as the file holds it.
+  std::string_view NameOf(const PlanEntry& entry) const {
+    return std::string_view(names).substr(entry.nameAt, entry.nameLength);
+  }
+
   // The records of a group that classification kept (ships pruned later still count).
   std::int64_t CountBeforePruning(OutputGroup group) const;
-  // The entries of dbout.sds in its order: the campaign records (header first), humans, AIs,
-  // kept ships, others, each in file order.
-  std::vector<const PlanEntry*> DboutOrder() const;
-  // The entries of deleted_objects.sds in its order: the records dropped as they were
-  // classified, in file order, then the ships dropped by pruning, in file order.
-  std::vector<const PlanEntry*> DeletedOrder() const;
+  // The lengths of the regions of dbout.sds (the campaign records, header first, then humans,
+  // AIs, kept ships, others) and of deleted_objects.sds (the records dropped as they were
+  // classified, then the ships dropped by pruning); each region holds its records in file order.
+  std::vector<std::int64_t> DboutRegions() const;
+  std::vector<std::int64_t> DeletedRegions() const;
 };
 
 // The statistics pane after classification: the counts before pruning.

@@ -5,29 +5,33 @@
 
 namespace qel {
 
-FilterPreview MakePreview(const FilterPlan& plan, const ByteSource& input) {
+DroppedRecord DescribeDropped(const FilterPlan& plan, const PlanEntry& entry,
+                              std::int64_t deletedOffset) {
+  DroppedRecord record{deletedOffset,         entry.offset,
+                       entry.length,          std::string(TagOfClass(entry.recordClass)),
+                       DropReasonText(entry), {}};
+  if (entry.reason == DropReason::kOrphanShip)
+    record.who = "owner id " + std::to_string(entry.id);
+  else
+    record.who = std::string(plan.NameOf(entry));
+  return record;
+}
+
+FilterPreview MakePreview(const FilterPlan& plan, bool listEach) {
   FilterPreview preview;
   for (const PlanEntry& e : plan.entries) {
     if (e.Dropped()) continue;
     ++preview.keptRecords;
     preview.keptBytes += e.length;
   }
-  std::int64_t at = 0;
-  std::string scratch;
-  for (const PlanEntry* e : plan.DeletedOrder()) {
-    DroppedRecord record{
-        at, e->offset, e->length, std::string(TagOfClass(e->recordClass)), DropReasonText(*e), {}};
-    if (e->reason == DropReason::kOrphanShip)
-      record.who = "owner id " + std::to_string(e->id);
-    else if (e->nameAt > 0)
-      record.who = std::string(input.Text(e->offset + e->nameAt, e->nameLength, scratch));
-    ReasonTotal& total = preview.byReason[ReasonKind(e->reason)];
+  ForEachDropped(plan, [&](const PlanEntry& e, std::int64_t at) {
+    ReasonTotal& total = preview.byReason[ReasonKind(e.reason)];
     ++total.records;
-    total.bytes += e->length;
-    preview.droppedBytes += e->length;
-    at += e->length;
-    preview.dropped.push_back(std::move(record));
-  }
+    total.bytes += e.length;
+    ++preview.droppedRecords;
+    preview.droppedBytes += e.length;
+    if (listEach) preview.dropped.push_back(DescribeDropped(plan, e, at));
+  });
   return preview;
 }
 
@@ -66,13 +70,15 @@ std::string EscapeField(const std::string& utf8) {
   return out;
 }
 
+std::string ManifestLine(const DroppedRecord& r) {
+  return std::to_string(r.deletedOffset) + '\t' + std::to_string(r.inputOffset) + '\t' +
+         std::to_string(r.size) + '\t' + EscapeField(Windows1252ToUtf8(r.recordClass)) + '\t' +
+         EscapeField(r.reason) + '\t' + EscapeField(Windows1252ToUtf8(r.who)) + '\n';
+}
+
 std::string ManifestText(const FilterPreview& preview) {
-  std::string text = "deleted_offset\tinput_offset\tsize\tclass\treason\twho\n";
-  for (const DroppedRecord& r : preview.dropped) {
-    text += std::to_string(r.deletedOffset) + '\t' + std::to_string(r.inputOffset) + '\t' +
-            std::to_string(r.size) + '\t' + EscapeField(Windows1252ToUtf8(r.recordClass)) + '\t' +
-            EscapeField(r.reason) + '\t' + EscapeField(Windows1252ToUtf8(r.who)) + '\n';
-  }
+  std::string text = kManifestHeader;
+  for (const DroppedRecord& r : preview.dropped) text += ManifestLine(r);
   return text;
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
 #include "filter_plan.h"
 
 namespace qel {
@@ -28,21 +27,42 @@ struct ReasonTotal {
 };
 
 struct FilterPreview {
-  std::vector<DroppedRecord> dropped;           // in the order of deleted_objects.sds
+  std::vector<DroppedRecord> dropped;           // in the order of deleted_objects.sds, if listed
   std::map<std::string, ReasonTotal> byReason;  // by the reason's kind ("news story", ...)
   std::int64_t keptRecords = 0;                 // the header included
   std::int64_t keptBytes = 0;
+  std::int64_t droppedRecords = 0;
   std::int64_t droppedBytes = 0;
   // The count the closing message asks to deduct: "Deleted Object Count".
-  std::int64_t DeductCount() const { return static_cast<std::int64_t>(dropped.size()); }
+  std::int64_t DeductCount() const { return droppedRecords; }
 };
 
-// The preview of a plan; input holds the bytes the plan was made from.
-FilterPreview MakePreview(const FilterPlan& plan, const ByteSource& input);
+// The preview of a plan: the totals, and each dropped record when listEach.
+FilterPreview MakePreview(const FilterPlan& plan, bool listEach = true);
+
+// A dropped entry in words; deletedOffset is where it stands in deleted_objects.sds.
+DroppedRecord DescribeDropped(const FilterPlan& plan, const PlanEntry& entry,
+                              std::int64_t deletedOffset);
+
+// Calls each(entry, deletedOffset) for the entries of deleted_objects.sds, in its order.
+template <typename Each>
+void ForEachDropped(const FilterPlan& plan, Each each) {
+  std::int64_t at = 0;
+  for (const bool pruned : {false, true})
+    for (const PlanEntry& e : plan.entries)
+      if (e.Dropped() && (e.reason == DropReason::kOrphanShip) == pruned) {
+        each(e, at);
+        at += e.length;
+      }
+}
 
 // deleted_objects.tsv: a header line, then one line per dropped record, tab-separated, texts in
 // UTF-8 with backslash escapes (\t \r \n \0 \\ and \xHH for other control characters).
 std::string ManifestText(const FilterPreview& preview);
+inline constexpr const char* kManifestHeader =
+    "deleted_offset\tinput_offset\tsize\tclass\treason\twho\n";
+// One line of the manifest, its line end included.
+std::string ManifestLine(const DroppedRecord& record);
 
 // A text for one field of a tab-separated line, as ManifestText writes it.
 std::string EscapeField(const std::string& utf8);

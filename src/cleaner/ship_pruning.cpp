@@ -1,9 +1,8 @@
 // Ship pruning: a ship stays only when its owner is a kept character.
-#include <limits>
 #include <string>
-#include <unordered_map>
 
 #include "db_cleaner.h"
+#include "id_table.h"
 #include "parse_failure.h"
 
 namespace qel {
@@ -13,48 +12,58 @@ constexpr std::int64_t kShipOwnerIdAt = 46;
 constexpr std::int64_t kCharacterIdAt = 42;
 }  // namespace
 
-// The unsigned little-endian id at offset 46 of a ship image or 42 of a character image. An
-// image too short to hold the whole id stops the pass.
-std::uint32_t CDBCleaner::GetObjectId(const RecordImage& image, bool boShip) const {
+void CDBCleaner::RequireIdInside(const RecordImage& image, bool boShip) const {
   const std::int64_t at = boShip ? kShipOwnerIdAt : kCharacterIdAt;
   if (image.length < at + 4)
     Fail(image.offset,
          std::string(boShip ? "the ship record" : "the kept character record") + " is " +
              std::to_string(image.length) + " bytes long, too short for " +
              (boShip ? "the owner id at bytes 46 to 49" : "the id at bytes 42 to 45"));
-  const auto* bytes = reinterpret_cast<const unsigned char*>(source_.Data() + image.offset + at);
-  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-         std::uint32_t{bytes[3]} << 24;
+}
+
+// The unsigned little-endian id at offset 46 of a ship image or 42 of a character image. An
+// image too short to hold the whole id stops the pass.
+std::uint32_t CDBCleaner::GetObjectId(const RecordImage& image, bool boShip) const {
+  RequireIdInside(image, boShip);
+  return source_.Le32(image.offset + (boShip ? kShipOwnerIdAt : kCharacterIdAt));
+}
+
+bool CDBCleaner::HoldsId(const RecordImage& image, bool boShip) {
+  return image.length >= (boShip ? kShipOwnerIdAt : kCharacterIdAt) + 4;
 }
 
 // Searching the humans, then the AIs, for each ship decides only which match is found first,
 // never whether one is: so each kept id is noted once with the place of its first holder in
 // that order, and each ship is tested in constant time. A kept character too short to hold its
 // id stops the pass exactly when the ordered search would reach it: for a ship whose owner is
-// not found before it. Kept and dropped ships both keep their order.
+// not found before it. Kept and dropped ships both keep their order. The ids were read as the
+// records were classified.
 void CDBCleaner::PruneShips(FilterPlan& plan) {
-  constexpr std::int64_t kNowhere = std::numeric_limits<std::int64_t>::max();
-  std::unordered_map<std::uint32_t, std::int64_t> firstHolder;
+  constexpr std::int64_t kNowhere = IdTable::kNowhere;
+  std::int64_t characters = 0;
+  std::int64_t ships = 0;
+  for (const PlanEntry& e : plan.entries) {
+    ships += e.group == OutputGroup::kShip;
+    characters += e.recordClass == RecordClass::kCharacter && !e.Dropped();
+  }
+  IdTable firstHolder(static_cast<std::size_t>(characters));
   std::int64_t firstShort = kNowhere;
   const PlanEntry* shortCharacter = nullptr;
   std::int64_t place = 0;
-  std::int64_t ships = 0;
-  for (const PlanEntry& e : plan.entries) ships += e.group == OutputGroup::kShip;
   auto note = [&](const PlanEntry& e) {
-    if (e.length < kCharacterIdAt + 4) {
+    if (!HoldsId({e.offset, e.length}, false)) {
       if (!shortCharacter) {
         shortCharacter = &e;
         firstShort = place;
       }
     } else {
-      firstHolder.try_emplace(GetObjectId({e.offset, e.length}, false), place);
+      firstHolder.Note(e.id, place);
     }
     ++place;
   };
   const auto undecodedCharacter = [](const PlanEntry& e) {
     return e.recordClass == RecordClass::kCharacter && e.group == OutputGroup::kOther;
   };
-  firstHolder.reserve(static_cast<std::size_t>(plan.entries.size() - ships));
   for (const PlanEntry& e : plan.entries)
     if (e.group == OutputGroup::kHuman && !e.Dropped()) note(e);
   for (const PlanEntry& e : plan.entries)
@@ -69,11 +78,10 @@ void CDBCleaner::PruneShips(FilterPlan& plan) {
     if (ship.group != OutputGroup::kShip) continue;
     frmMainRef->SetLabelCaption(Label::lblShiptCnt, std::to_string(++i) + ofN);
     frmMainRef->RepaintLabel(Label::lblShiptCnt);
-    ship.id = GetObjectId({ship.offset, ship.length}, true);
-    const auto holder = firstHolder.find(ship.id);
-    const std::int64_t found = holder == firstHolder.end() ? kNowhere : holder->second;
+    RequireIdInside({ship.offset, ship.length}, true);
+    const std::int64_t found = firstHolder.Find(ship.id);
     if (shortCharacter && firstShort < found)
-      GetObjectId({shortCharacter->offset, shortCharacter->length}, false);  // fails
+      RequireIdInside({shortCharacter->offset, shortCharacter->length}, false);  // fails
     if (found == kNowhere) {
       ship.reason = DropReason::kOrphanShip;
       ++plan.shipsPruned;

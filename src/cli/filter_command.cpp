@@ -62,6 +62,8 @@ int Filter(const CommandLine& line, std::ostream& out, std::ostream& err, bool p
   QeldbCleaner& parser = runner.Parser();
   parser.SetOutputFolder(folder);
   parser.SetDryRun(dryRun);
+  // A JSON document lists every dropped record; otherwise the manifest alone does.
+  parser.SetListDropped(options.count("json") > 0);
   // The folder error comes first, whatever the input.
   OutputFileSystem fs;
   if (const int code = runner.Guard(folder.string(), [&] {

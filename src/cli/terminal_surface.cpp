@@ -2,6 +2,7 @@
 #include "terminal_surface.h"
 
 #include "parse_failure.h"
+#include "progress_text.h"
 
 namespace qel::cli {
 
@@ -43,8 +44,17 @@ const std::string& TerminalSurface::PaneText(Pane pane) const {
 void TerminalSurface::SetLabelCaption(Label label, std::string caption) {
   const std::string& stored = captions_[static_cast<std::size_t>(label)] = std::move(caption);
   if (!showProgress_) return;
-  if (label == Label::lblFilePos) ShowProgress("File position: " + stored + " bytes");
   if (label == Label::lblShiptCnt) ShowProgress("Ships: " + stored);
+}
+
+void TerminalSurface::Progress(std::string_view phase, std::int64_t done, std::int64_t total) {
+  if (!showProgress_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (phase != phase_) {
+    phase_ = phase;
+    phaseStart_ = now;
+  }
+  ShowProgress(ProgressText(phase, done, total, now - phaseStart_));
 }
 
 void TerminalSurface::RepaintLabel(Label) {}

@@ -14,8 +14,8 @@ namespace qel::cli {
 // Message boxes and warnings become lines on the error stream.
 class TerminalSurface : public IMainWindowSurface {
  public:
-  // With showProgress, the file position and the ship count are shown on one line of the
-  // error stream as they change (for a terminal only).
+  // With showProgress, how far the pass is (with an estimate of the time left) and the ship
+  // count are shown on one line of the error stream as they change (for a terminal only).
   explicit TerminalSurface(std::ostream& messages, int messageCheckValue = 0,
                            bool showProgress = false);
   ~TerminalSurface() override;
@@ -30,6 +30,7 @@ class TerminalSurface : public IMainWindowSurface {
   void Warning(std::string_view line) override;
   void Notice(const std::string& path, const std::string& reason) override;
   void StatusNote(std::string_view text) override { Warning(text); }
+  void Progress(std::string_view phase, std::int64_t done, std::int64_t total) override;
 
   const std::string& Caption(Label label) const;
   // Clears the progress line, if one is shown.
@@ -43,6 +44,8 @@ class TerminalSurface : public IMainWindowSurface {
   bool showProgress_;
   bool progressShown_ = false;
   std::chrono::steady_clock::time_point lastProgress_{};
+  std::string phase_;  // of the last progress told, and when it began
+  std::chrono::steady_clock::time_point phaseStart_{};
   std::array<std::string, kPaneCount> panes_;
   std::array<std::string, kLabelCount> captions_;
 };

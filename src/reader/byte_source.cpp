@@ -41,6 +41,7 @@ ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
   keepFrom_ = std::exchange(other.keepFrom_, 0);
   file_ = std::exchange(other.file_, nullptr);
   firstPastEnd_ = std::exchange(other.firstPastEnd_, -1);
+  readHash_ = std::move(other.readHash_);
   return *this;
 }
 
@@ -68,6 +69,7 @@ const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
   while (base_ + filled_ < end) {
     const long n = file_->ReadAt(window_.Data() + filled_,
                                  static_cast<std::size_t>(end - base_ - filled_), base_ + filled_);
+    if (n > 0 && readHash_) HashRead(base_ + filled_, base_ + filled_ + n);
     if (n <= 0) {
       // The file shrank (or failed) while it was read: what is missing reads as zero.
       NotePastEnd(base_ + filled_);
@@ -78,6 +80,22 @@ const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
     filled_ += n;
   }
   return window_.Data() + (offset - base_);
+}
+
+void ByteSource::HashReads() { readHash_ = std::make_unique<ReadHash>(); }
+
+void ByteSource::HashRead(std::int64_t from, std::int64_t to) const {
+  ReadHash& h = *readHash_;
+  if (from > h.hashedTo) h.gap = true;
+  if (h.gap || to <= h.hashedTo) return;
+  const std::int64_t start = std::max(from, h.hashedTo);
+  h.hash.Update({window_.Data() + (start - base_), static_cast<std::size_t>(to - start)});
+  h.hashedTo = to;
+}
+
+std::optional<std::uint64_t> ByteSource::ReadDigest() const {
+  if (!readHash_ || readHash_->gap || readHash_->hashedTo != size_) return std::nullopt;
+  return readHash_->hash.Digest();
 }
 
 void ByteSource::NotePastEnd(std::int64_t offset) const {

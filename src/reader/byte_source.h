@@ -4,10 +4,13 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "byte_buffer.h"
+#include "content_hash.h"
 #include "input_handle.h"
 
 namespace qel {
@@ -80,6 +83,12 @@ class ByteSource {
   // Records a read of bytes that are passed over, so that one past the end is still noticed.
   void Touch(std::int64_t offset, std::int64_t length) const;
 
+  // From now on a streaming source hashes the bytes of the file as it first reads them, so that
+  // a later read of the same file can be told apart from a file changed in between.
+  void HashReads();
+  // The hash of the whole file as read, when every byte was read, in order, since HashReads.
+  std::optional<std::uint64_t> ReadDigest() const;
+
   // First offset at which a read ran past the end since the last reset, or -1.
   std::int64_t FirstPastEnd() const { return firstPastEnd_; }
   void ResetPastEnd() { firstPastEnd_ = -1; }
@@ -89,6 +98,7 @@ class ByteSource {
   std::string_view TextPastEnd(std::int64_t offset, std::int64_t length,
                                std::string& scratch) const;
   void NotePastEnd(std::int64_t offset) const;
+  void HashRead(std::int64_t from, std::int64_t to) const;
 
   // The bytes base_ .. base_+filled_-1 of the file are at hand in window_.
   mutable ByteBuffer window_;
@@ -99,6 +109,12 @@ class ByteSource {
   std::int64_t keepFrom_ = 0;
   const InputHandle* file_ = nullptr;  // not owned
   mutable std::int64_t firstPastEnd_ = -1;
+  struct ReadHash {
+    ContentHash hash;
+    std::int64_t hashedTo = 0;  // every byte before this was hashed, in order
+    bool gap = false;           // a byte was never read
+  };
+  std::unique_ptr<ReadHash> readHash_;
 };
 
 }  // namespace qel

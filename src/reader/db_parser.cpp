@@ -19,8 +19,7 @@ void CDBParser::ParseFile(std::string_view ParseType) {
     ShowMessage("Error: Parse engire not intialized", MessageIcon::Error);
     return;
   }
-  // The full parse only walks forward through the file; the filter pass keeps every record.
-  OpenInputFile(ParseType == "Full");
+  OpenInputFile();
   RunPass(ParseType);
 }
 
@@ -47,22 +46,18 @@ void CDBParser::RunPass(std::string_view ParseType) {
   }
 }
 
-void CDBParser::OpenInputFile(bool walk) {
+void CDBParser::OpenInputFile() {
   CloseInputFile();
   input_ = std::make_unique<InputFile>(sFileName);
   inputOpenedAs_ = input_->Opened();
-  if (walk) {
-    UseInput(input_->Streaming());
-  } else {
-    UseInput(input_->LoadWhole());
-    input_->CheckUnchanged();
-  }
+  UseInput(input_->Streaming());
 }
 
 void CDBParser::UseInput(ByteSource input) {
   source_ = std::move(input);
   dFileLen = source_.Size();
   pastEndWarned_ = false;
+  nextProgress_ = 0;
 }
 
 void CDBParser::CloseInputFile() {

@@ -42,7 +42,7 @@ inline constexpr std::int32_t kRetentionKept = 14;
 // Largest value a length, count or size read from the file may take.
 inline constexpr std::int32_t kInt16Max = 32767;
 
-// One pass at a time over one input file, loaded whole into memory. Failures that no routine
+// One pass at a time over one input file, read forward as the pass goes. Failures that no routine
 // handles leave ParseFile as ParseFailure; the input file is only ever read.
 class CDBParser {
  public:
@@ -77,9 +77,9 @@ class CDBParser {
   const std::map<std::int32_t, std::int64_t>& AIRetentionCounts() const { return aiRetention_; }
 
  protected:
-  // Opens sFileName and takes its length: whole in memory, or (walk) read as the pass goes.
-  // Throws ParseFailure when it cannot.
-  void OpenInputFile(bool walk = false);
+  // Opens sFileName and takes its length; the file is read as the pass goes. Throws
+  // ParseFailure when it cannot.
+  void OpenInputFile();
   void CloseInputFile();
   // Fails the pass when the input file no longer is the file as it was opened; nothing to check
   // for bytes given in memory.
@@ -137,6 +137,16 @@ class CDBParser {
   }
   void WarnPastEnd(std::int64_t recordStart);
 
+  // Tells the window how far the walk is each time it passes another step of the file: often
+  // enough for a progress line, rarely enough to cost nothing.
+  void NoteProgress(std::int64_t position) {
+    if (position < nextProgress_) return;
+    nextProgress_ = position + kProgressStep;
+    frmMainRef->Progress("Reading", position, dFileLen);
+  }
+  static constexpr std::int64_t kProgressStep = std::int64_t{1} << 20;
+  std::int64_t nextProgress_ = 0;
+
   IMainWindowSurface* messageSurface_ = nullptr;  // not owned
   std::unique_ptr<InputFile> input_;              // the file source_ reads, while one is open
   std::optional<FileStatus> inputOpenedAs_;       // kept after the file is closed
@@ -155,6 +165,9 @@ class CDBParser {
   std::int64_t dErrorObjects = 0;
   std::map<std::int32_t, std::int64_t> aiRetention_;  // retention value -> AI characters
   std::shared_ptr<PlayerCollection> PlayerCollection_;
+  // False: the roster keeps only each account's name and sums, for a pass that needs the merge
+  // rule but never the texts.
+  bool rosterTextsWanted_ = true;
   bool boRemove = false;
   std::int32_t lObjectKind = 0;
   // What identifies the character ParseCharacter decoded last to a person, and its retention.

@@ -1,11 +1,9 @@
 // The input database file, read-only.
 #include "input_file.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "parse_failure.h"
-#include "pass_interrupted.h"
 
 namespace qel {
 
@@ -13,7 +11,6 @@ namespace {
 [[noreturn]] void FailOpen(const std::string& path, const std::string& what, int error) {
   throw ParseFailure(path, std::nullopt, what + ": " + std::strerror(error));
 }
-constexpr std::int64_t kReadPiece = std::int64_t{8} << 20;
 }  // namespace
 
 InputFile::InputFile(std::string path) : path_(std::move(path)) {
@@ -24,21 +21,6 @@ InputFile::InputFile(std::string path) : path_(std::move(path)) {
     throw ParseFailure(path_, std::nullopt, "is a folder, not a database file");
   if (opened_.kind != FileKind::kRegular)
     throw ParseFailure(path_, std::nullopt, "is not a regular file");
-}
-
-ByteSource InputFile::LoadWhole() const {
-  const std::int64_t expected = opened_.size;
-  ByteBuffer bytes(static_cast<std::size_t>(expected));
-  std::int64_t got = 0;
-  while (got < expected) {
-    StopIfInterrupted();
-    const std::int64_t piece = std::min(expected - got, kReadPiece);
-    const long n = handle_.ReadAt(bytes.Data() + got, static_cast<std::size_t>(piece), got);
-    if (n < 0) FailOpen(path_, "cannot read the file", static_cast<int>(-n));
-    if (n == 0) break;
-    got += n;
-  }
-  return ByteSource(std::move(bytes), got);
 }
 
 void InputFile::CheckUnchanged() const {

@@ -21,9 +21,11 @@ class InputFile {
   std::int64_t Size() const { return opened_.size; }
   // The file as it was when it was opened.
   const FileStatus& Opened() const { return opened_; }
-  // Reads the file whole into memory, as long as it was when it was opened (a file that shrank
-  // gives what is there; CheckUnchanged then tells).
-  ByteSource LoadWhole() const;
+  // Reads at an offset: the byte count, 0 at the end, or an errno value negated.
+  long ReadAt(char* data, std::size_t size, std::int64_t offset) const {
+    return handle_.ReadAt(data, size, offset);
+  }
+  const std::string& Path() const { return path_; }
   // A source that reads the file as the pass goes; it must not outlive this.
   ByteSource Streaming() const { return ByteSource::Streaming(&handle_, opened_.size); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,10 @@ class IMainWindowSurface {
   // A passing note after a pass ("Verified: ..."): the window shows it for a while in its status
   // bar, qeldb as a line on standard error.
   virtual void StatusNote(std::string_view /*text*/) {}
+  // How far a pass has come in one of its phases ("Reading", "Writing"): done of total bytes.
+  // Told now and then, not for every record.
+  virtual void Progress(std::string_view /*phase*/, std::int64_t /*done*/, std::int64_t /*total*/) {
+  }
 
   // Something the pass found and mended beside its outputs (an interrupted commit finished or
   // undone, temporaries removed), about path. The window shows an information box; qeldb a

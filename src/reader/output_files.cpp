@@ -112,6 +112,7 @@ void OutputCommit::Commit(const OutputLayout& layout) {
     layout.produce(writer);
     writer.Finish();
     if (options_.verify) writer.Verify();
+    writer.Seal();
     for (std::size_t i = 0; i < targets.size(); ++i) {
       const std::string& temp = writer.TempPath(i);
       entries.push_back({AbsolutePath(targets[i].target), temp, temp + ".old", targets[i].existed,

@@ -164,6 +164,12 @@ void OutputWriter::Finish() {
                                        "the file") +
                                kNothingReplaced);
     }
+  }
+}
+
+void OutputWriter::Seal() {
+  for (const auto& file : files_) {
+    File& f = *file;
     // The server may run as the old file's owner; only root can give a file away, so this does
     // not matter to anyone else. The owner first: a change of owner clears set-id bits.
     if (f.target->existed) fs_.ChangeOwner(f.handle, f.target->owner, f.target->group);

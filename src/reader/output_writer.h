@@ -44,12 +44,14 @@ class OutputWriter : public OutputSink {
   OutputWriter& operator=(const OutputWriter&) = delete;
 
   void Append(std::size_t file, std::size_t region, std::string_view bytes) override;
-  // Writes what is still held, checks that every region got what its layout says, gives each
-  // file the old one's owner and mode, flushes and closes it.
+  // Writes what is still held and checks that every region got what its layout says.
   void Finish();
-  // Reads each flushed file back from the disk and compares it, block by block, with what was
+  // Reads each file back from the file system and compares it, block by block, with what was
   // written; a difference stops the commit naming the file and the first byte that differs.
+  // Done while the disk still writes, so the two overlap.
   void Verify();
+  // Gives each file the old one's owner and mode, flushes it to the disk and closes it.
+  void Seal();
 
   const std::string& TempPath(std::size_t file) const;
   const FileStatus& Written(std::size_t file) const;

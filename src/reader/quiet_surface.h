@@ -11,6 +11,9 @@ class QuietSurface : public NullSurface {
   explicit QuietSurface(IMainWindowSurface& window) : window_(window) {}
   void YieldToWindow() override { window_.YieldToWindow(); }
   void Warning(std::string_view line) override { window_.Warning(line); }
+  void Progress(std::string_view phase, std::int64_t done, std::int64_t total) override {
+    window_.Progress(phase, done, total);
+  }
 
  private:
   IMainWindowSurface& window_;

@@ -13,6 +13,8 @@
 namespace qel::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::uint32_t Le32At(std::string_view bytes, std::size_t at) {
   std::uint32_t value = 0;
   for (std::size_t i = 4; i-- > 0;)
@@ -133,6 +135,95 @@ TEST(GeneratedCampaign, EveryRecordEndsUpInExactlyOneOutput) {
     EXPECT_EQ(surface.Caption(Label::lblShiptCnt),
               std::to_string(counts.ships) + " of " + std::to_string(counts.ships))
         << seed;
+  }
+}
+
+// What a plan says the outputs hold, made straight from the input's bytes: dbout.sds the kept
+// records by group, each group in file order; deleted_objects.sds the records dropped as they
+// were classified, then the pruned ships.
+Outputs PlannedOutputs(const FilterPlan& plan, std::string_view input) {
+  Outputs planned;
+  for (std::size_t group = 0; group < kOutputGroups; ++group)
+    for (const PlanEntry& e : plan.entries)
+      if (!e.Dropped() && static_cast<std::size_t>(e.group) == group)
+        planned.dbout += input.substr(e.offset, e.length);
+  for (const bool pruned : {false, true})
+    for (const PlanEntry& e : plan.entries)
+      if (e.Dropped() && (e.reason == DropReason::kOrphanShip) == pruned)
+        planned.deleted += input.substr(e.offset, e.length);
+  return planned;
+}
+
+// The pass that reads its file twice in pieces writes what its plan says, and decides and writes
+// exactly what a pass over the same bytes held whole in memory does, on campaigns of every
+// shape: many accounts, many small records, and one large enough that records straddle the
+// pieces the input is read in and the blocks the outputs are written in.
+TEST(GeneratedCampaign, TheStreamedPassWritesWhatAPassOverTheWholeFileWrites) {
+  struct Shape {
+    const char* what;
+    sds::GeneratorOptions options;
+  };
+  const Shape shapes[] = {
+      {"small", SmallCampaign(11)},
+      {"many accounts",
+       {.seed = 12,
+        .players = 3000,
+        .accounts = 2900,
+        .ai = 50,
+        .shipsPerCharMin = 1,
+        .shipsPerCharMax = 1,
+        .shipBytesMin = 50,
+        .shipBytesMax = 60,
+        .mapA = 2,
+        .mapB = 2}},
+      {"small records",
+       {.seed = 13,
+        .players = 100,
+        .ai = 100,
+        .shipsPerCharMin = 5,
+        .shipsPerCharMax = 20,
+        .shipBytesMin = 50,
+        .shipBytesMax = 50,
+        .orphanShips = 500}},
+      {"about 12 MiB", {.seed = 14, .sizeMb = 12}},
+  };
+  for (const Shape& shape : shapes) {
+    const std::string input = sds::GenerateCampaign(shape.options).bytes;
+    TempDir dir;
+    const auto path = dir.Write("campaign.sds", input);
+    fs::create_directory(dir.Path() / "file");
+    fs::create_directory(dir.Path() / "memory");
+
+    RecordingSurface fromFileSurface;
+    fromFileSurface.messageCheckValue = 1;
+    TestCleaner fromFile;
+    fromFile.Init(&fromFileSurface, &fromFileSurface, path.string());
+    fromFile.SetOutputFolder(dir.Path() / "file");
+    fromFile.ParseFile("FilterDB");
+    const Outputs streamed = ReadOutputs(dir.Path() / "file");
+
+    RecordingSurface inMemorySurface;
+    inMemorySurface.messageCheckValue = 1;
+    TestCleaner inMemory;
+    inMemory.Init(&inMemorySurface, &inMemorySurface, path.string());
+    inMemory.SetOutputFolder(dir.Path() / "memory");
+    inMemory.ParseBytes("FilterDB", input);
+    const Outputs whole = ReadOutputs(dir.Path() / "memory");
+
+    const Outputs planned = PlannedOutputs(fromFile.Plan(), input);
+    EXPECT_EQ(streamed.dbout.size(), planned.dbout.size()) << shape.what;
+    EXPECT_TRUE(streamed.dbout == planned.dbout) << shape.what << ": dbout.sds differs";
+    EXPECT_TRUE(streamed.deleted == planned.deleted)
+        << shape.what << ": deleted_objects.sds differs";
+    EXPECT_TRUE(streamed.dbout == whole.dbout) << shape.what << ": dbout.sds differs";
+    EXPECT_TRUE(streamed.deleted == whole.deleted) << shape.what << ": deleted_objects.sds differs";
+    EXPECT_EQ(ReadWholeFile(dir.Path() / "file" / kManifestName),
+              ReadWholeFile(dir.Path() / "memory" / kManifestName))
+        << shape.what;
+    EXPECT_EQ(fromFileSurface.Pane(Pane::txtStatistics), inMemorySurface.Pane(Pane::txtStatistics))
+        << shape.what;
+    EXPECT_EQ(fromFile.Plan().entries.size(), inMemory.Plan().entries.size()) << shape.what;
+    EXPECT_EQ(ReadWholeFile(path), input) << shape.what;
   }
 }
 

@@ -92,5 +92,79 @@ TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
   }
 }
 
+// A surface that runs something once, when pruning has set its count: the plan is made, and the
+// outputs are about to be written from a second read of the input.
+class SurfaceThatActsAfterPruning : public RecordingSurface {
+ public:
+  explicit SurfaceThatActsAfterPruning(std::function<void()> act) : act_(std::move(act)) {}
+  void SetLabelCaption(Label label, std::string caption) override {
+    RecordingSurface::SetLabelCaption(label, std::move(caption));
+    if (label == Label::lblShipCnt && act_) std::exchange(act_, nullptr)();
+  }
+
+ private:
+  std::function<void()> act_;
+};
+
+TEST(InputChange, AnInputChangedBetweenTheTwoReadsOfTheFilterPassStopsItWithNothingWritten) {
+  sds::DatabaseBuilder builder;
+  builder.Header();
+  for (std::uint32_t id = 1; id <= 5; ++id) builder.Character({.id = id}).Ship(id);
+  builder.Record(sds::kNewsTag, "headline");
+  const std::string bytes = builder.Bytes();
+  std::string saved = bytes;
+  saved[saved.size() / 2] ^= 0x55;
+
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> save;
+  };
+  const Case cases[] = {
+      // Nothing but the bytes tells this one: size and time are as they were.
+      {"one byte rewritten in place within the same time stamp",
+       [&](const fs::path& file) {
+         const auto time = fs::last_write_time(file);
+         std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << saved;
+         fs::last_write_time(file, time);
+       }},
+      {"cut short in place",
+       [&](const fs::path& file) { fs::resize_file(file, bytes.size() / 2); }},
+      {"grown in place",
+       [&](const fs::path& file) {
+         std::ofstream(file, std::ios::binary | std::ios::app) << "more";
+       }},
+      {"a new file renamed over the name",
+       [&](const fs::path& file) {
+         const auto fresh = file.parent_path() / "autosave.tmp";
+         std::ofstream(fresh, std::ios::binary) << bytes;
+         fs::rename(fresh, file);
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path input = dir.Write("campaign.sds", bytes);
+    fs::create_directory(dir.Path() / "out");
+    dir.Write("out/dbout.sds", "old dbout");
+    const auto outputsBefore = Snapshot(dir.Path() / "out");
+    SurfaceThatActsAfterPruning surface([&] { c.save(input); });
+    surface.messageCheckValue = 1;
+    TestCleaner cleaner;
+    cleaner.Init(&surface, &surface, input.string());
+    cleaner.SetOutputFolder(dir.Path() / "out");
+    std::string failure;
+    try {
+      cleaner.ParseFile("FilterDB");
+    } catch (const ParseFailure& stopped) {
+      failure = stopped.what();
+    }
+    EXPECT_EQ(failure, input.string() +
+                           ": changed while it was being read (the server may have saved it); "
+                           "run the pass again")
+        << c.what;
+    EXPECT_EQ(Snapshot(dir.Path() / "out"), outputsBefore) << c.what;
+    EXPECT_TRUE(surface.messages.empty()) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace qel::test

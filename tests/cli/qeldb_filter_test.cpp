@@ -1,9 +1,11 @@
 // qeldb filter: standard output, messages, output folder and exit codes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "database_builder.h"
+#include "progress_text.h"
 #include "qeldb_runner.h"
 #include "terminal_surface.h"
 #include "test_parser.h"
@@ -138,16 +140,38 @@ TEST(TerminalSurface, ProgressLineOnlyWhenAskedAndClearedBeforeMessages) {
   std::ostringstream quiet, live;
   {
     cli::TerminalSurface plain(quiet);
-    plain.SetLabelCaption(Label::lblFilePos, "100");
+    plain.Progress("Reading", 25, 100);
+    plain.SetLabelCaption(Label::lblShiptCnt, "1 of 2");
     plain.ShowMessage("done", MessageIcon::None, "");
   }
   EXPECT_EQ(quiet.str(), "done\n");
   {
     cli::TerminalSurface terminal(live, 0, true);
-    terminal.SetLabelCaption(Label::lblFilePos, "100");
+    terminal.Progress("Reading", 25, 100);
     terminal.ShowMessage("done", MessageIcon::None, "");
   }
-  EXPECT_EQ(live.str(), "\r\x1b[KFile position: 100 bytes\r\x1b[Kdone\n");
+  EXPECT_EQ(live.str(), "\r\x1b[KReading: 25% of 100 bytes\r\x1b[Kdone\n");
+}
+
+TEST(ProgressText, GivesThePercentAndOnceThePhaseHasRunAWhileTheTimeLeft) {
+  using std::chrono::milliseconds;
+  struct Case {
+    std::int64_t done, total;
+    milliseconds elapsed;
+    const char* text;
+  } const cases[] = {
+      {0, 105'400'000, milliseconds(0), "Writing: 0% of 105.4 MB"},
+      {40'000'000, 100'000'000, milliseconds(100), "Writing: 40% of 100.0 MB"},  // too soon
+      {40'000'000, 100'000'000, milliseconds(2000), "Writing: 40% of 100.0 MB, about 3 s left"},
+      {1'000'000'000, 2'500'000'000, milliseconds(60000),
+       "Writing: 40% of 2.50 GB, about 1 min 30 s left"},
+      {999, 1000, milliseconds(1000), "Writing: 99% of 1000 bytes, less than a second left"},
+      {1000, 1000, milliseconds(1000), "Writing: 100% of 1000 bytes"},
+      {5, 0, milliseconds(1000), "Writing"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cli::ProgressText("Writing", c.done, c.total, c.elapsed), c.text)
+        << c.done << " of " << c.total;
 }
 
 }  // namespace

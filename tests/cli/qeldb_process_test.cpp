@@ -587,9 +587,11 @@ TEST(QeldbProcess, RunningOutOfMemoryEndsThePassWithOneLine) {
   const fs::path out = dir.Path() / "out";
   fs::create_directory(out);
   ResetToOldPair(out);
-  // The filter pass loads its input whole: 512 MiB that take no disk, under a 256 MiB limit.
-  const std::string big = dir.Write("big.sds", "").string();
-  fs::resize_file(big, std::uintmax_t{512} << 20);
+  // The filter pass reads its input twice, in pieces, and holds only its plan of it: a 96 MiB
+  // database goes through under a 64 MiB limit, into a folder of its own.
+  const std::string big = Generate(dir, "big.sds", {"--size-mb", "96"});
+  const fs::path bigOut = dir.Path() / "big-out";
+  fs::create_directory(bigOut);
   // A report keeps every account in its roster. Measured on this build: qeldb and a small
   // report run in 5 MiB (4 MiB is too little); the report of these 200000 accounts (a 65 MiB
   // file, read in pieces) runs out at 136 MiB, its pass completes at 144 MiB and the printing
@@ -608,12 +610,16 @@ TEST(QeldbProcess, RunningOutOfMemoryEndsThePassWithOneLine) {
     rlim_t limit;
     std::string ends;
     std::string err;
+    bool errStartsWith = false;  // the counts after it vary with the generator
   } const cases[] = {
-      {"a filter pass over 512 MiB under 256 MiB",
-       {kQeldb, "filter", big, "--out", out.string()},
-       256 * kMiB,
-       "exit 1",
-       big + ": out of memory; the pass cannot go on\n"},
+      {"a filter pass over 96 MiB under 64 MiB",
+       {kQeldb, "filter", big, "--out", bigOut.string(), "--quiet", "--pane", "statistics"},
+       64 * kMiB,
+       "exit 0",
+       "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
+       "count, rename the file and place it in the autosave folder then start up the server.\n"
+       "Verified: ",
+       true},
       {"a report of 200000 accounts under 32 MiB",
        {kQeldb, "report", roster},
        32 * kMiB,
@@ -629,7 +635,10 @@ TEST(QeldbProcess, RunningOutOfMemoryEndsThePassWithOneLine) {
   for (const Case& c : cases) {
     const Ended r = RunToEnd(c.args, {.addressSpace = c.limit});
     EXPECT_EQ(r.How(), c.ends) << c.what << "; stderr: " << r.err;
-    EXPECT_EQ(r.err, c.err) << c.what;
+    if (c.errStartsWith)
+      EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.what;
+    else
+      EXPECT_EQ(r.err, c.err) << c.what;
     if (c.ends != "exit 0") {
       EXPECT_EQ(r.out, "") << c.what;
     }

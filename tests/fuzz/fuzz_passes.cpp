@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fs->files.size() != 3) std::abort();
   const std::string& manifest = fs->files.at(qel::AbsolutePath(qel::kManifestName));
   if (std::count(manifest.begin(), manifest.end(), '\n') !=
-      static_cast<std::ptrdiff_t>(cleaner.Preview().dropped.size()) + 1)
+      static_cast<std::ptrdiff_t>(cleaner.Preview().DeductCount()) + 1)
     std::abort();
   // Outputs are swapped in under their absolute names.
   const std::string& dbout = fs->files.at(qel::AbsolutePath("dbout.sds"));

@@ -182,6 +182,7 @@ TEST(PreviewDialog, ShowsWhatTheFilterPassThenWrites) {
   const auto folder = w.dir.Path() / "core";
   std::filesystem::create_directory(folder);
   parser.SetOutputFolder(folder);
+  parser.SetListDropped(true);
   parser.Init(&surface, &surface, file.string());
   parser.ParseFile("FilterDB");
   const FilterPreview& core = parser.Preview();

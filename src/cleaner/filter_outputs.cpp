@@ -1,0 +1,87 @@
+// The outputs of the filter pass, written from a second read of the input: every record goes
+// straight from the piece it was read into to its place in dbout.sds or deleted_objects.sds.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "byte_buffer.h"
+#include "content_hash.h"
+#include "db_cleaner.h"
+#include "pass_interrupted.h"
+
+namespace qel {
+
+namespace {
+// Large sequential reads; the disk and the page cache both like them.
+constexpr std::int64_t kReadPiece = std::int64_t{8} << 20;
+constexpr const char* kChanged =
+    "changed while it was being read (the server may have saved it); run the pass again";
+
+enum OutputIndex : std::size_t { kDbOut, kDeleted, kManifest };
+}  // namespace
+
+void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
+  // Kept and dropped images together cover the input once, in order, with nothing left out.
+  std::int64_t next = 0;
+  for (const PlanEntry& e : plan.entries) {
+    if (e.offset != next || e.length < 0)
+      Fail(e.offset, "the pass's plan does not cover the input in order; nothing is written");
+    next = e.offset + e.length;
+  }
+  if (next != dFileLen)
+    Fail(next, "the pass's plan does not reach the end of the input; nothing is written");
+
+  const std::optional<std::uint64_t> firstRead = source_.ReadDigest();
+  std::optional<ByteBuffer> buffer;
+  if (!source_.Whole()) buffer.emplace(static_cast<std::size_t>(kReadPiece));
+
+  // The input in order, each piece handed on record by record.
+  auto copyRecords = [&](OutputSink& sink) {
+    ContentHash read;
+    auto entry = plan.entries.begin();
+    std::int64_t sent = 0;  // of the entry's bytes
+    for (std::int64_t at = 0; at < dFileLen;) {
+      StopIfInterrupted();
+      frmMainRef->Progress("Writing", at, dFileLen);
+      std::string_view piece;
+      if (buffer) {
+        const long n = input_->ReadAt(
+            buffer->Data(), static_cast<std::size_t>(std::min(kReadPiece, dFileLen - at)), at);
+        if (n < 0) Fail(std::nullopt, std::string("cannot read the file: ") + std::strerror(-n));
+        if (n == 0) Fail(std::nullopt, kChanged);  // it shrank
+        piece = {buffer->Data(), static_cast<std::size_t>(n)};
+        if (firstRead) read.Update(piece);
+      } else {
+        piece = {source_.Data(), static_cast<std::size_t>(dFileLen)};
+      }
+      at += static_cast<std::int64_t>(piece.size());
+      while (!piece.empty()) {
+        const auto take = static_cast<std::size_t>(
+            std::min<std::int64_t>(entry->length - sent, static_cast<std::int64_t>(piece.size())));
+        const OutputPlace place = PlaceOf(*entry);
+        sink.Append(place.deleted ? kDeleted : kDbOut, place.region, piece.substr(0, take));
+        piece.remove_prefix(take);
+        sent += static_cast<std::int64_t>(take);
+        if (sent == entry->length) {
+          ++entry;
+          sent = 0;
+        }
+      }
+    }
+    if (firstRead && read.Digest() != *firstRead) Fail(std::nullopt, kChanged);
+  };
+
+  OutputLayout layout;
+  layout.regions = {plan.DboutRegions(), plan.DeletedRegions(), {kOpenEnded}};
+  layout.produce = [&](OutputSink& sink) {
+    sink.Append(kManifest, 0, kManifestHeader);
+    ForEachDropped(plan, [&](const PlanEntry& e, std::int64_t at) {
+      sink.Append(kManifest, 0, ManifestLine(DescribeDropped(plan, e, at)));
+    });
+    copyRecords(sink);
+  };
+  commit.Commit(layout);
+}
+
+}  // namespace qel

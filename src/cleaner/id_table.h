@@ -1,0 +1,52 @@
+// The kept characters' ids, each with the place of its first holder: one flat table, sized once.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace qel {
+
+class IdTable {
+ public:
+  static constexpr std::int64_t kNowhere = std::numeric_limits<std::int64_t>::max();
+
+  // Room for up to count ids without growing, the table at most half full.
+  explicit IdTable(std::size_t count)
+      : slots_(std::bit_ceil(std::max<std::size_t>(2 * count, 16))),
+        shift_(64 - std::countr_zero(slots_.size())) {}
+
+  // Notes id at place unless it is held already: the first holder stays.
+  void Note(std::uint32_t id, std::int64_t place) {
+    Slot& slot = slots_[SlotOf(id)];
+    if (slot.placePlusOne == 0) slot = {id, static_cast<std::uint32_t>(place + 1)};
+  }
+
+  // The place of the first holder of id, or kNowhere.
+  std::int64_t Find(std::uint32_t id) const {
+    const Slot& slot = slots_[SlotOf(id)];
+    return slot.placePlusOne == 0 ? kNowhere : std::int64_t{slot.placePlusOne} - 1;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t id = 0;
+    std::uint32_t placePlusOne = 0;  // 0: empty
+  };
+
+  // The slot holding id, or the empty one where it would go. Fibonacci hashing spreads ids
+  // that follow a stride as well as ids that follow each other.
+  std::size_t SlotOf(std::uint32_t id) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_);
+    while (slots_[at].placePlusOne != 0 && slots_[at].id != id) at = (at + 1) & mask;
+    return at;
+  }
+
+  std::vector<Slot> slots_;
+  int shift_;
+};
+
+}  // namespace qel
