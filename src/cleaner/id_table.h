@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -14,14 +15,20 @@ class IdTable {
   static constexpr std::int64_t kNowhere = std::numeric_limits<std::int64_t>::max();
 
   // Room for up to count ids without growing, the table at most half full.
-  explicit IdTable(std::size_t count)
-      : slots_(std::bit_ceil(std::max<std::size_t>(2 * count, 16))),
-        shift_(64 - std::countr_zero(slots_.size())) {}
+  explicit IdTable(std::size_t count) {
+    Resize(std::bit_ceil(std::max<std::size_t>(2 * count, 16)));
+  }
 
-  // Notes id at place unless it is held already: the first holder stays.
+  // Notes id at place; an id noted again keeps its first place, the lowest.
   void Note(std::uint32_t id, std::int64_t place) {
     Slot& slot = slots_[SlotOf(id)];
-    if (slot.placePlusOne == 0) slot = {id, static_cast<std::uint32_t>(place + 1)};
+    const auto placePlusOne = static_cast<std::uint32_t>(place + 1);
+    if (slot.placePlusOne != 0) {
+      slot.placePlusOne = std::min(slot.placePlusOne, placePlusOne);
+      return;
+    }
+    slot = {id, placePlusOne};
+    if (++used_ * 2 > slots_.size()) Resize(slots_.size() * 2);  // more than it was sized for
   }
 
   // The place of the first holder of id, or kNowhere.
@@ -40,13 +47,21 @@ class IdTable {
   // that follow a stride as well as ids that follow each other.
   std::size_t SlotOf(std::uint32_t id) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_);
+    std::size_t at = (std::size_t{id} ^ (std::size_t{id} >> (64 - shift_))) & mask;
     while (slots_[at].placePlusOne != 0 && slots_[at].id != id) at = (at + 1) & mask;
     return at;
   }
 
+  void Resize(std::size_t size) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    shift_ = 64 - std::countr_zero(size);
+    for (const Slot& slot : old)
+      if (slot.placePlusOne != 0) slots_[SlotOf(slot.id)] = slot;
+  }
+
   std::vector<Slot> slots_;
-  int shift_;
+  int shift_ = 64;
+  std::size_t used_ = 0;
 };
 
 }  // namespace qel

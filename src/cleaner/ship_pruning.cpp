@@ -1,5 +1,8 @@
 // Ship pruning: a ship stays only when its owner is a kept character.
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <vector>
 
 #include "db_cleaner.h"
 #include "id_table.h"
@@ -40,43 +43,48 @@ bool CDBCleaner::HoldsId(const RecordImage& image, bool boShip) {
 // records were classified.
 void CDBCleaner::PruneShips(FilterPlan& plan) {
   constexpr std::int64_t kNowhere = IdTable::kNowhere;
-  std::int64_t characters = 0;
+  // A place in the search order: humans, then AIs, then the undecoded characters, each in file
+  // order. One walk over the plan notes them all, each id keeping its first place in that
+  // order: a plan of millions of records is large.
+  constexpr std::int64_t kTier = std::int64_t{1} << 30;
+  std::int64_t counts[3] = {};
+  auto tierOf = [](const PlanEntry& e) {
+    if (e.recordClass != RecordClass::kCharacter || e.Dropped()) return -1;
+    return e.group == OutputGroup::kHuman ? 0 : e.group == OutputGroup::kAI ? 1 : 2;
+  };
+  IdTable firstHolder(plan.entries.size());
+  std::int64_t firstShort = kNowhere;
+  const PlanEntry* shortCharacter = nullptr;
   std::int64_t ships = 0;
   for (const PlanEntry& e : plan.entries) {
     ships += e.group == OutputGroup::kShip;
-    characters += e.recordClass == RecordClass::kCharacter && !e.Dropped();
-  }
-  IdTable firstHolder(static_cast<std::size_t>(characters));
-  std::int64_t firstShort = kNowhere;
-  const PlanEntry* shortCharacter = nullptr;
-  std::int64_t place = 0;
-  auto note = [&](const PlanEntry& e) {
-    if (!HoldsId({e.offset, e.length}, false)) {
-      if (!shortCharacter) {
-        shortCharacter = &e;
-        firstShort = place;
-      }
-    } else {
+    const int tier = tierOf(e);
+    if (tier < 0) continue;
+    if (counts[tier] == kTier)
+      Fail(e.offset, "more than " + std::to_string(kTier) +
+                         " characters of one kind; ships cannot be matched to their owners");
+    const std::int64_t place = tier * kTier + counts[tier]++;
+    if (HoldsId({e.offset, e.length}, false))
       firstHolder.Note(e.id, place);
+    else if (place < firstShort) {
+      shortCharacter = &e;
+      firstShort = place;
     }
-    ++place;
-  };
-  const auto undecodedCharacter = [](const PlanEntry& e) {
-    return e.recordClass == RecordClass::kCharacter && e.group == OutputGroup::kOther;
-  };
-  for (const PlanEntry& e : plan.entries)
-    if (e.group == OutputGroup::kHuman && !e.Dropped()) note(e);
-  for (const PlanEntry& e : plan.entries)
-    if (e.group == OutputGroup::kAI && !e.Dropped()) note(e);
-  for (const PlanEntry& e : plan.entries)
-    if (undecodedCharacter(e) && !e.Dropped()) note(e);
+  }
 
+  // "i of n", written into one buffer: a caption per ship must not cost an allocation.
   const std::string ofN = " of " + std::to_string(ships);
+  char caption[48];
+  auto countOfN = [&](std::int64_t i) {
+    char* end = std::to_chars(caption, caption + 20, i).ptr;
+    end = std::copy(ofN.begin(), ofN.end(), end);
+    return std::string_view(caption, static_cast<std::size_t>(end - caption));
+  };
   std::int64_t i = 0;
   std::int64_t removed = plan.droppedBeforePruning;
   for (PlanEntry& ship : plan.entries) {
     if (ship.group != OutputGroup::kShip) continue;
-    frmMainRef->SetLabelCaption(Label::lblShiptCnt, std::to_string(++i) + ofN);
+    frmMainRef->SetLabelCaption(Label::lblShiptCnt, countOfN(++i));
     frmMainRef->RepaintLabel(Label::lblShiptCnt);
     RequireIdInside({ship.offset, ship.length}, true);
     const std::int64_t found = firstHolder.Find(ship.id);

@@ -41,8 +41,9 @@ const std::string& TerminalSurface::PaneText(Pane pane) const {
   return panes_[static_cast<std::size_t>(pane)];
 }
 
-void TerminalSurface::SetLabelCaption(Label label, std::string caption) {
-  const std::string& stored = captions_[static_cast<std::size_t>(label)] = std::move(caption);
+void TerminalSurface::SetLabelCaption(Label label, std::string_view caption) {
+  std::string& stored = captions_[static_cast<std::size_t>(label)];
+  stored.assign(caption);
   if (!showProgress_) return;
   if (label == Label::lblShiptCnt) ShowProgress("Ships: " + stored);
 }

@@ -22,7 +22,7 @@ class TerminalSurface : public IMainWindowSurface {
 
   void SetPaneText(Pane pane, std::string text) override;
   const std::string& PaneText(Pane pane) const override;
-  void SetLabelCaption(Label label, std::string caption) override;
+  void SetLabelCaption(Label label, std::string_view caption) override;
   void RepaintLabel(Label label) override;
   int MessageCheckValue() const override { return messageCheckValue_; }
   void YieldToWindow() override {}

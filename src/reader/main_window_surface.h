@@ -31,7 +31,7 @@ class IMainWindowSurface {
   // The bytes last given for the pane (never a widget's normalised text).
   virtual const std::string& PaneText(Pane pane) const = 0;
 
-  virtual void SetLabelCaption(Label label, std::string caption) = 0;
+  virtual void SetLabelCaption(Label label, std::string_view caption) = 0;
   virtual void RepaintLabel(Label label) = 0;
 
   // Value of chkMessage: 0 when clear.

@@ -18,7 +18,7 @@ class NullSurface : public IMainWindowSurface {
   const std::string& PaneText(Pane pane) const override {
     return panes_[static_cast<std::size_t>(pane)];
   }
-  void SetLabelCaption(Label, std::string) override {}
+  void SetLabelCaption(Label, std::string_view) override {}
   void RepaintLabel(Label) override {}
   int MessageCheckValue() const override { return 1; }
   void YieldToWindow() override {}

@@ -42,7 +42,7 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   // decoded, brought up to date at most once a frame while a pass runs and always at its end.
   void SetPaneText(Pane pane, std::string text) override;
   const std::string& PaneText(Pane pane) const override;
-  void SetLabelCaption(Label label, std::string caption) override;
+  void SetLabelCaption(Label label, std::string_view caption) override;
   void RepaintLabel(Label label) override;
   int MessageCheckValue() const override;
   void YieldToWindow() override;

@@ -24,8 +24,8 @@ void frmMain::SetPaneText(Pane pane, std::string text) {
 
 const std::string& frmMain::PaneText(Pane pane) const { return paneBytes_[Index(pane)]; }
 
-void frmMain::SetLabelCaption(Label label, std::string caption) {
-  captionBytes_[Index(label)] = std::move(caption);
+void frmMain::SetLabelCaption(Label label, std::string_view caption) {
+  captionBytes_[Index(label)].assign(caption);
   captionDirty_[Index(label)] = true;
   if (!passRunning_) FlushSurface();
 }

@@ -97,8 +97,8 @@ TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
 class SurfaceThatActsAfterPruning : public RecordingSurface {
  public:
   explicit SurfaceThatActsAfterPruning(std::function<void()> act) : act_(std::move(act)) {}
-  void SetLabelCaption(Label label, std::string caption) override {
-    RecordingSurface::SetLabelCaption(label, std::move(caption));
+  void SetLabelCaption(Label label, std::string_view caption) override {
+    RecordingSurface::SetLabelCaption(label, caption);
     if (label == Label::lblShipCnt && act_) std::exchange(act_, nullptr)();
   }
 

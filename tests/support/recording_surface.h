@@ -31,9 +31,9 @@ class RecordingSurface : public IMainWindowSurface {
   const std::string& PaneText(Pane pane) const override {
     return panes[static_cast<std::size_t>(pane)];
   }
-  void SetLabelCaption(Label label, std::string caption) override {
-    captionHistory.push_back({label, caption});
-    captions[static_cast<std::size_t>(label)] = std::move(caption);
+  void SetLabelCaption(Label label, std::string_view caption) override {
+    captionHistory.push_back({label, std::string(caption)});
+    captions[static_cast<std::size_t>(label)] = caption;
   }
   void RepaintLabel(Label label) override { repaints.push_back(label); }
   int MessageCheckValue() const override { return messageCheckValue; }
