@@ -43,8 +43,9 @@ class IdTable {
     std::uint32_t placePlusOne = 0;  // 0: empty
   };
 
-  // The slot holding id, or the empty one where it would go. Fibonacci hashing spreads ids
-  // that follow a stride as well as ids that follow each other.
+  // The slot holding id, or the empty one where it would go. Ids are mostly handed out in
+  // order: ids that follow each other take slots that follow each other, so a walk in file
+  // order stays in the cache; the high bits folded onto the low ones spread ids of a stride.
   std::size_t SlotOf(std::uint32_t id) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = (std::size_t{id} ^ (std::size_t{id} >> (64 - shift_))) & mask;
