@@ -18,6 +18,8 @@ constexpr std::int64_t kReadPiece = std::int64_t{8} << 20;
 constexpr const char* kChanged =
     "changed while it was being read (the server may have saved it); run the pass again";
 
+constexpr std::size_t kManifestPiece = std::size_t{1} << 20;
+
 enum OutputIndex : std::size_t { kDbOut, kDeleted, kManifest };
 }  // namespace
 
@@ -75,10 +77,15 @@ void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
   OutputLayout layout;
   layout.regions = {plan.DboutRegions(), plan.DeletedRegions(), {kOpenEnded}};
   layout.produce = [&](OutputSink& sink) {
-    sink.Append(kManifest, 0, kManifestHeader);
+    std::string lines = kManifestHeader;
+    lines.reserve(kManifestPiece + 1024);
     ForEachDropped(plan, [&](const PlanEntry& e, std::int64_t at) {
-      sink.Append(kManifest, 0, ManifestLine(DescribeDropped(plan, e, at)));
+      AppendManifestLine(lines, plan, e, at);
+      if (lines.size() < kManifestPiece) return;
+      sink.Append(kManifest, 0, lines);
+      lines.clear();
     });
+    sink.Append(kManifest, 0, lines);
     copyRecords(sink);
   };
   commit.Commit(layout);

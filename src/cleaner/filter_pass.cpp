@@ -1,5 +1,6 @@
 // The filter pass: classification of every record, the six groups and the two output files.
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -163,8 +164,19 @@ void CDBCleaner::FilterDatabase() {
                            " records kept, " + std::to_string(preview_.DeductCount()) + " dropped");
 }
 
+namespace {
+std::string_view Digits(std::int64_t value, char (&digits)[24]) {
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return {digits, static_cast<std::size_t>(end - digits)};
+}
+}  // namespace
+
 FilterPlan CDBCleaner::DecidePlan() {
   FilterPlan plan;
+  char digits[24];
+  // Room for records of 256 bytes on average, which real campaigns exceed: the plan then
+  // seldom grows, and what is reserved but not used is never touched.
+  plan.entries.reserve(static_cast<std::size_t>(dFileLen / 256) + 16);
   // The outputs are written from a second read of the input: a file that changed in between
   // must not give outputs made of two versions of it.
   if (!source_.Whole()) source_.HashReads();
@@ -185,8 +197,9 @@ FilterPlan CDBCleaner::DecidePlan() {
       Fail(start, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
                       " bytes); nothing is written that is not in the input");
     AddToPlan(plan, start);
-    frmMainRef->SetLabelCaption(Label::lblFilePos, std::to_string(dCursor));
-    frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(plan.droppedBeforePruning));
+    // Two captions a record: written as views of digits, never as strings of their own.
+    frmMainRef->SetLabelCaption(Label::lblFilePos, Digits(dCursor, digits));
+    frmMainRef->SetLabelCaption(Label::lblObjectCount, Digits(plan.droppedBeforePruning, digits));
     boRemove = false;
   }
   frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(plan.droppedBeforePruning));

@@ -1,15 +1,22 @@
 // The plan of a filter pass and the texts made from it.
 #include "filter_plan.h"
 
+#include <charconv>
+
 #include "db_parser.h"
 
 namespace qel {
 
-std::int64_t FilterPlan::CountBeforePruning(OutputGroup group) const {
-  std::int64_t count = 0;
+std::array<std::int64_t, kOutputGroups> FilterPlan::CountsBeforePruning() const {
+  std::array<std::int64_t, kOutputGroups> counts{};
   for (const PlanEntry& e : entries)
-    count += e.group == group && (!e.Dropped() || e.reason == DropReason::kOrphanShip);
-  return count;
+    counts[static_cast<std::size_t>(e.group)] +=
+        !e.Dropped() || e.reason == DropReason::kOrphanShip;
+  return counts;
+}
+
+std::int64_t FilterPlan::CountBeforePruning(OutputGroup group) const {
+  return CountsBeforePruning()[static_cast<std::size_t>(group)];
 }
 
 std::vector<std::int64_t> FilterPlan::DboutRegions() const {
@@ -27,14 +34,15 @@ std::vector<std::int64_t> FilterPlan::DeletedRegions() const {
 }
 
 std::string FilterStatisticsText(const FilterPlan& plan) {
-  return "Campaign objects (not accurate): " +
-         std::to_string(plan.CountBeforePruning(OutputGroup::kCampaign)) +
-         "\r\nHuman Character Objects: " +
-         std::to_string(plan.CountBeforePruning(OutputGroup::kHuman)) +
-         "\r\nAI Character Objects: " + std::to_string(plan.CountBeforePruning(OutputGroup::kAI)) +
-         "\r\nShip Objects: " + std::to_string(plan.CountBeforePruning(OutputGroup::kShip)) +
-         "\r\nOther (Auction etc.. ): " +
-         std::to_string(plan.CountBeforePruning(OutputGroup::kOther)) +
+  const auto counts = plan.CountsBeforePruning();
+  const auto count = [&](OutputGroup group) {
+    return std::to_string(counts[static_cast<std::size_t>(group)]);
+  };
+  return "Campaign objects (not accurate): " + count(OutputGroup::kCampaign) +
+         "\r\nHuman Character Objects: " + count(OutputGroup::kHuman) +
+         "\r\nAI Character Objects: " + count(OutputGroup::kAI) +
+         "\r\nShip Objects: " + count(OutputGroup::kShip) +
+         "\r\nOther (Auction etc.. ): " + count(OutputGroup::kOther) +
          "\r\n\r\nREMOVED: " + std::to_string(plan.droppedBeforePruning);
 }
 
@@ -54,16 +62,32 @@ std::string ReasonKind(DropReason reason) {
   return {};
 }
 
-std::string DropReasonText(const PlanEntry& entry) {
+void AppendDropReason(std::string& out, const PlanEntry& entry) {
+  char digits[16];
+  auto number = [&](std::int64_t value) {
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  };
   switch (entry.reason) {
     case DropReason::kAIRetention:
-      return "AI character, retention value " + std::to_string(entry.retention) + " < " +
-             std::to_string(kRetentionKept);
+      out += "AI character, retention value ";
+      number(entry.retention);
+      out += " < ";
+      number(kRetentionKept);
+      return;
     case DropReason::kOrphanShip:
-      return "ship whose owner id " + std::to_string(entry.id) + " was not kept";
+      out += "ship whose owner id ";
+      number(entry.id);
+      out += " was not kept";
+      return;
     default:
-      return ReasonKind(entry.reason);
+      out += ReasonKind(entry.reason);
   }
+}
+
+std::string DropReasonText(const PlanEntry& entry) {
+  std::string text;
+  AppendDropReason(text, entry);
+  return text;
 }
 
 }  // namespace qel

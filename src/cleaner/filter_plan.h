@@ -2,12 +2,14 @@
 // order, from which the outputs are written and the previews and manifests are made.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "class_tags.h"
+#include "large_block_allocator.h"
 
 namespace qel {
 
@@ -50,9 +52,11 @@ inline OutputPlace PlaceOf(const PlanEntry& entry) {
   return {true, entry.reason == DropReason::kOrphanShip ? 1u : 0u};
 }
 
+using PlanEntries = std::vector<PlanEntry, LargeBlockAllocator<PlanEntry>>;
+
 struct FilterPlan {
-  std::vector<PlanEntry> entries;  // the header first, then every record in file order
-  std::string names;               // the names of the characters dropped, back to back
+  PlanEntries entries;  // the header first, then every record in file order
+  std::string names;    // the names of the characters dropped, back to back
   std::int64_t droppedBeforePruning = 0;
   std::int64_t shipsPruned = 0;
 
@@ -63,6 +67,8 @@ struct FilterPlan {
 
   // The records of a group that classification kept (ships pruned later still count).
   std::int64_t CountBeforePruning(OutputGroup group) const;
+  // The same for every group at once, by group.
+  std::array<std::int64_t, kOutputGroups> CountsBeforePruning() const;
   // The lengths of the regions of dbout.sds (the campaign records, header first, then humans,
   // AIs, kept ships, others) and of deleted_objects.sds (the records dropped as they were
   // classified, then the ships dropped by pruning); each region holds its records in file order.
@@ -79,5 +85,6 @@ std::string ReasonKind(DropReason reason);
 
 // "news story", "AI character, retention value 9 < 14", "ship whose owner id 123 was not kept".
 std::string DropReasonText(const PlanEntry& entry);
+void AppendDropReason(std::string& out, const PlanEntry& entry);
 
 }  // namespace qel

@@ -1,6 +1,9 @@
 // Previews and the deletion manifest.
 #include "filter_preview.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "windows1252_text.h"
 
 namespace qel {
@@ -19,19 +22,28 @@ DroppedRecord DescribeDropped(const FilterPlan& plan, const PlanEntry& entry,
 
 FilterPreview MakePreview(const FilterPlan& plan, bool listEach) {
   FilterPreview preview;
+  ReasonTotal byReason[static_cast<std::size_t>(DropReason::kOrphanShip) + 1];
   for (const PlanEntry& e : plan.entries) {
-    if (e.Dropped()) continue;
-    ++preview.keptRecords;
-    preview.keptBytes += e.length;
+    if (e.Dropped()) {
+      ReasonTotal& total = byReason[static_cast<std::size_t>(e.reason)];
+      ++total.records;
+      total.bytes += e.length;
+      ++preview.droppedRecords;
+      preview.droppedBytes += e.length;
+    } else {
+      ++preview.keptRecords;
+      preview.keptBytes += e.length;
+    }
   }
-  ForEachDropped(plan, [&](const PlanEntry& e, std::int64_t at) {
-    ReasonTotal& total = preview.byReason[ReasonKind(e.reason)];
-    ++total.records;
-    total.bytes += e.length;
-    ++preview.droppedRecords;
-    preview.droppedBytes += e.length;
-    if (listEach) preview.dropped.push_back(DescribeDropped(plan, e, at));
-  });
+  for (std::size_t reason = 1; reason < std::size(byReason); ++reason)
+    if (byReason[reason].records > 0)
+      preview.byReason[ReasonKind(static_cast<DropReason>(reason))] = byReason[reason];
+  if (listEach) {
+    preview.dropped.reserve(static_cast<std::size_t>(preview.droppedRecords));
+    ForEachDropped(plan, [&](const PlanEntry& e, std::int64_t at) {
+      preview.dropped.push_back(DescribeDropped(plan, e, at));
+    });
+  }
   return preview;
 }
 
@@ -70,10 +82,61 @@ std::string EscapeField(const std::string& utf8) {
   return out;
 }
 
+namespace {
+void AppendNumber(std::string& out, std::int64_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// A field of the file's own text: most are plain ASCII and go in as they are.
+void AppendFileText(std::string& out, std::string_view windows1252) {
+  const bool plain = std::all_of(windows1252.begin(), windows1252.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F && c != '\\';
+  });
+  if (plain)
+    out += windows1252;
+  else
+    out += EscapeField(Windows1252ToUtf8(windows1252));
+}
+
+void AppendNumbers(std::string& out, std::int64_t deletedOffset, std::int64_t inputOffset,
+                   std::int64_t size) {
+  AppendNumber(out, deletedOffset);
+  out += '\t';
+  AppendNumber(out, inputOffset);
+  out += '\t';
+  AppendNumber(out, size);
+  out += '\t';
+}
+}  // namespace
+
 std::string ManifestLine(const DroppedRecord& r) {
-  return std::to_string(r.deletedOffset) + '\t' + std::to_string(r.inputOffset) + '\t' +
-         std::to_string(r.size) + '\t' + EscapeField(Windows1252ToUtf8(r.recordClass)) + '\t' +
-         EscapeField(r.reason) + '\t' + EscapeField(Windows1252ToUtf8(r.who)) + '\n';
+  std::string line;
+  AppendNumbers(line, r.deletedOffset, r.inputOffset, r.size);
+  AppendFileText(line, r.recordClass);
+  line += '\t';
+  line += EscapeField(r.reason);
+  line += '\t';
+  AppendFileText(line, r.who);
+  line += '\n';
+  return line;
+}
+
+void AppendManifestLine(std::string& out, const FilterPlan& plan, const PlanEntry& e,
+                        std::int64_t deletedOffset) {
+  AppendNumbers(out, deletedOffset, e.offset, e.length);
+  AppendFileText(out, TagOfClass(e.recordClass));
+  out += '\t';
+  AppendDropReason(out, e);  // plain ASCII
+  out += '\t';
+  if (e.reason == DropReason::kOrphanShip) {
+    out += "owner id ";
+    AppendNumber(out, e.id);
+  } else {
+    AppendFileText(out, plan.NameOf(e));
+  }
+  out += '\n';
 }
 
 std::string ManifestText(const FilterPreview& preview) {

@@ -63,6 +63,9 @@ inline constexpr const char* kManifestHeader =
     "deleted_offset\tinput_offset\tsize\tclass\treason\twho\n";
 // One line of the manifest, its line end included.
 std::string ManifestLine(const DroppedRecord& record);
+// The same line for a dropped entry, appended straight from the plan.
+void AppendManifestLine(std::string& out, const FilterPlan& plan, const PlanEntry& entry,
+                        std::int64_t deletedOffset);
 
 // A text for one field of a tab-separated line, as ManifestText writes it.
 std::string EscapeField(const std::string& utf8);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "large_block_allocator.h"
+
 namespace qel {
 
 class IdTable {
@@ -54,13 +56,14 @@ class IdTable {
   }
 
   void Resize(std::size_t size) {
-    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+    Slots old = std::exchange(slots_, Slots(size));
     shift_ = 64 - std::countr_zero(size);
     for (const Slot& slot : old)
       if (slot.placePlusOne != 0) slots_[SlotOf(slot.id)] = slot;
   }
 
-  std::vector<Slot> slots_;
+  using Slots = std::vector<Slot, LargeBlockAllocator<Slot>>;
+  Slots slots_;
   int shift_ = 64;
   std::size_t used_ = 0;
 };

@@ -5,6 +5,12 @@
 
 namespace qel {
 
+// The size of a huge page; large blocks are whole numbers of them.
+inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+inline constexpr std::size_t PagesSizeFor(std::size_t size) {
+  return (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+}
+
 // A block of at least size bytes, rounded up to whole huge pages (stored in mappedSize); null
 // when the system has no memory for it.
 char* AllocatePages(std::size_t size, std::size_t& mappedSize);
