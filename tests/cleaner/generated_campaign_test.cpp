@@ -194,21 +194,22 @@ TEST(GeneratedCampaign, TheStreamedPassWritesWhatAPassOverTheWholeFileWrites) {
     fs::create_directory(dir.Path() / "file");
     fs::create_directory(dir.Path() / "memory");
 
-    RecordingSurface fromFileSurface;
-    fromFileSurface.messageCheckValue = 1;
-    TestCleaner fromFile;
-    fromFile.Init(&fromFileSurface, &fromFileSurface, path.string());
-    fromFile.SetOutputFolder(dir.Path() / "file");
-    fromFile.ParseFile("FilterDB");
-    const Outputs streamed = ReadOutputs(dir.Path() / "file");
-
-    RecordingSurface inMemorySurface;
-    inMemorySurface.messageCheckValue = 1;
-    TestCleaner inMemory;
-    inMemory.Init(&inMemorySurface, &inMemorySurface, path.string());
-    inMemory.SetOutputFolder(dir.Path() / "memory");
-    inMemory.ParseBytes("FilterDB", input);
-    const Outputs whole = ReadOutputs(dir.Path() / "memory");
+    // A pass that reads the file, or one over its bytes held whole in memory.
+    auto pass = [&](TestCleaner& cleaner, RecordingSurface& surface, const char* folder,
+                    bool fromMemory) {
+      surface.messageCheckValue = 1;
+      cleaner.Init(&surface, &surface, path.string());
+      cleaner.SetOutputFolder(dir.Path() / folder);
+      if (fromMemory)
+        cleaner.ParseBytes("FilterDB", input);
+      else
+        cleaner.ParseFile("FilterDB");
+      return ReadOutputs(dir.Path() / folder);
+    };
+    RecordingSurface fromFileSurface, inMemorySurface;
+    TestCleaner fromFile, inMemory;
+    const Outputs streamed = pass(fromFile, fromFileSurface, "file", false);
+    const Outputs whole = pass(inMemory, inMemorySurface, "memory", true);
 
     const Outputs planned = PlannedOutputs(fromFile.Plan(), input);
     EXPECT_EQ(streamed.dbout.size(), planned.dbout.size()) << shape.what;

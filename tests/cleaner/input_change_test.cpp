@@ -16,17 +16,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A surface that runs something once, at the pass's first yield (the walk is under way).
+// A surface that runs something once: at the pass's first yield (the walk is under way), or
+// once pruning has set its count (the plan is made; the outputs are about to be written from a
+// second read of the input).
 class SurfaceThatActs : public RecordingSurface {
  public:
-  explicit SurfaceThatActs(std::function<void()> act) : act_(std::move(act)) {}
+  enum class When { kWalking, kAfterPruning };
+  explicit SurfaceThatActs(std::function<void()> act, When when = When::kWalking)
+      : act_(std::move(act)), when_(when) {}
   void YieldToWindow() override {
     RecordingSurface::YieldToWindow();
-    if (act_) std::exchange(act_, nullptr)();
+    if (when_ == When::kWalking) Act();
+  }
+  void SetLabelCaption(Label label, std::string_view caption) override {
+    RecordingSurface::SetLabelCaption(label, caption);
+    if (when_ == When::kAfterPruning && label == Label::lblShipCnt) Act();
   }
 
  private:
+  void Act() {
+    if (act_) std::exchange(act_, nullptr)();
+  }
   std::function<void()> act_;
+  When when_;
 };
 
 TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
@@ -92,20 +104,6 @@ TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
   }
 }
 
-// A surface that runs something once, when pruning has set its count: the plan is made, and the
-// outputs are about to be written from a second read of the input.
-class SurfaceThatActsAfterPruning : public RecordingSurface {
- public:
-  explicit SurfaceThatActsAfterPruning(std::function<void()> act) : act_(std::move(act)) {}
-  void SetLabelCaption(Label label, std::string_view caption) override {
-    RecordingSurface::SetLabelCaption(label, caption);
-    if (label == Label::lblShipCnt && act_) std::exchange(act_, nullptr)();
-  }
-
- private:
-  std::function<void()> act_;
-};
-
 TEST(InputChange, AnInputChangedBetweenTheTwoReadsOfTheFilterPassStopsItWithNothingWritten) {
   sds::DatabaseBuilder builder;
   builder.Header();
@@ -146,7 +144,7 @@ TEST(InputChange, AnInputChangedBetweenTheTwoReadsOfTheFilterPassStopsItWithNoth
     fs::create_directory(dir.Path() / "out");
     dir.Write("out/dbout.sds", "old dbout");
     const auto outputsBefore = Snapshot(dir.Path() / "out");
-    SurfaceThatActsAfterPruning surface([&] { c.save(input); });
+    SurfaceThatActs surface([&] { c.save(input); }, SurfaceThatActs::When::kAfterPruning);
     surface.messageCheckValue = 1;
     TestCleaner cleaner;
     cleaner.Init(&surface, &surface, input.string());
