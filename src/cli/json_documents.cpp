@@ -71,7 +71,7 @@ void WriteReportJson(std::ostream& out, const QeldbCleaner& parser,
                    {"error_objects", counts.errorObjects}};
   Json players = Json::array();
   const PlayerCollection& roster = *parser.GetPlayerCollection();
-  for (std::int64_t i = 1; i <= roster.Count(); ++i) players.push_back(PlayerJson(*roster.Item(i)));
+  for (std::int64_t i = 1; i <= roster.Count(); ++i) players.push_back(PlayerJson(roster.Item(i)));
   doc["players"] = std::move(players);
   doc["retention"] = RetentionJson(parser.AIRetentionCounts());
   Write(out, doc);

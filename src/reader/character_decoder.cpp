@@ -1,6 +1,6 @@
 // Character records: player record, human or AI, kind code, remove flag and the roster.
+#include <algorithm>
 #include <limits>
-#include <memory>
 
 #include "db_parser.h"
 #include "parse_failure.h"
@@ -8,22 +8,6 @@
 namespace qel {
 
 namespace {
-struct RaceLetter {
-  char letter;
-  const char* race;
-};
-constexpr RaceLetter kRaces[] = {
-    {'F', "Solvane"}, {'K', "Draketh"}, {'H', "Ossavi"}, {'G', "Turak"},
-    {'L', "Pellish"}, {'Z', "Vandor"},  {'I', "Qaru"},   {'R', "Nethic"},
-};
-
-std::string RaceOf(const std::string& ship1Type) {
-  if (ship1Type.empty()) return {};
-  for (const auto& [letter, race] : kRaces)
-    if (ship1Type.front() == letter) return race;
-  return {};
-}
-
 // Offsets inside a character record, from its first byte.
 constexpr std::int64_t kShipCountAt = 58;
 constexpr std::int64_t kRetentionAt = 80;
@@ -32,8 +16,19 @@ constexpr std::int64_t kShipGap = 26;
 constexpr std::int64_t kAITail = 62;  // after lifetime prestige, to the end of an AI record
 constexpr std::int64_t kHumanEndAfterQ = 129;  // plus A + I: where a human record is taken to end
 
+// The shortest span a human record is read over: one ship and every text empty (q = 104).
+constexpr std::int64_t kLeastHumanSpan = kFirstShipAt + 20 + kHumanEndAfterQ;
+// The roster is sized up front for the human records the file could hold, but for no more than
+// this many accounts: room reserved counts against a limit on address space even while unused.
+// Past it the roster grows by doubling.
+constexpr std::int64_t kRosterReservedAtMost = std::int64_t{1} << 16;
+// About how many bytes of texts an account keeps: all of them, or its name alone.
+constexpr std::int64_t kRosterTextsPerAccount = 64;
+constexpr std::int64_t kRosterNamePerAccount = 16;
+
 // An account merge is all or nothing: it fails before any sum is stored.
-void MergeInto(CCharacter& held, const CCharacter& added) {
+void MergeInto(AccountSums& held, std::int32_t glicko, std::int32_t curPrestige,
+               std::int32_t lifePrestige) {
   const auto sum = [](std::int32_t a, std::int32_t b) {
     const std::int64_t s = std::int64_t{a} + b;
     if (s > std::numeric_limits<std::int32_t>::max() ||
@@ -41,14 +36,14 @@ void MergeInto(CCharacter& held, const CCharacter& added) {
       throw RecordError("an account sum overflows 32 bits");
     return static_cast<std::int32_t>(s);
   };
-  const std::int32_t cur = sum(held.CurPrestige(), added.CurPrestige());
-  const std::int32_t life = sum(held.LifePrestige(), added.LifePrestige());
-  const std::int32_t glicko = sum(held.Glicko(), added.Glicko());
-  if (held.NumAccounts() >= kInt16Max) throw RecordError("the account count passes 32767");
-  held.SetCurPrestige(cur);
-  held.SetLifePrestige(life);
-  held.SetGlicko(glicko);
-  held.SetNumAccounts(static_cast<std::int16_t>(held.NumAccounts() + 1));
+  const std::int32_t cur = sum(held.curPrestige, curPrestige);
+  const std::int32_t life = sum(held.lifePrestige, lifePrestige);
+  const std::int32_t rating = sum(held.glicko, glicko);
+  if (held.numAccounts >= kInt16Max) throw RecordError("the account count passes 32767");
+  held.curPrestige = cur;
+  held.lifePrestige = life;
+  held.glicko = rating;
+  ++held.numAccounts;
 }
 }  // namespace
 
@@ -128,34 +123,36 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   const TextField ip{r + q + 86 + accountLength, ipLength};
   dCursor = r + q + kHumanEndAfterQ + accountLength + ipLength;
 
-  auto text = [&](const TextField& field) { return source_.TextCopy(field.at, field.length); };
-  std::string accountName = text(account);
-  const std::shared_ptr<CCharacter> held = PlayerCollection_->FindOrAdd(accountName, [&] {
-    auto player = std::make_shared<CCharacter>();
-    player->SetShipCnt(static_cast<std::int16_t>(shipCount));
-    player->SetShip1Type(text(shipTypes[0]));
-    player->SetShip1Name(text(shipNames[0]));
-    player->SetShip2Type(text(shipTypes[1]));
-    player->SetShip2Name(text(shipNames[1]));
-    player->SetShip3Type(text(shipTypes[2]));
-    player->SetShip3Name(text(shipNames[2]));
-    player->SetRace(RaceOf(player->Ship1Type()));
-    player->SetPlayerName(text(playerName));
-    player->SetGlicko(glicko);
-    player->SetCurPrestige(curPrestige);
-    player->SetLifePrestige(lifePrestige);
-    player->SetAccountName(std::move(accountName));
-    player->SetIP(text(ip));
-    return player;
-  });
-  if (held) {
-    // A further character under an account the roster holds: merged into the entry held.
-    CCharacter added;
-    added.SetGlicko(glicko);
-    added.SetCurPrestige(curPrestige);
-    added.SetLifePrestige(lifePrestige);
-    MergeInto(*held, added);
+  PlayerCollection& roster = *PlayerCollection_;
+  if (roster.Count() == 0) {
+    const std::int64_t accounts =
+        std::clamp(dFileLen / kLeastHumanSpan, std::int64_t{0}, kRosterReservedAtMost);
+    const std::int64_t textBytes =
+        rosterTextsWanted_ ? kRosterTextsPerAccount : kRosterNamePerAccount;
+    roster.Reserve(static_cast<std::size_t>(accounts),
+                   static_cast<std::size_t>(std::min(dFileLen, accounts * textBytes)));
   }
+  // Each text is copied into the roster before the next is read: a read may move the window.
+  std::string scratch;
+  auto text = [&](const TextField& field) { return source_.Text(field.at, field.length, scratch); };
+  AccountSums* held = roster.FindOrAdd(text(account), [&](PlayerCollection::NewEntry& added) {
+    RosterEntry& entry = added.Fields();
+    entry.sums = {glicko, curPrestige, lifePrestige, 1};
+    entry.shipCnt = static_cast<std::int16_t>(shipCount);
+    if (shipTypes[0].length > 0) {
+      const char letter = static_cast<char>(source_.Byte(shipTypes[0].at));
+      entry.race = RaceOfShipType({&letter, 1});
+    }
+    if (!rosterTextsWanted_) return;
+    for (int k = 0; k < 3; ++k) {
+      added.AppendText(text(shipTypes[k]));
+      added.AppendText(text(shipNames[k]));
+    }
+    added.AppendText(text(playerName));
+    added.AppendText(text(ip));
+  });
+  // A further character under an account the roster holds: merged into the entry held.
+  if (held) MergeInto(*held, glicko, curPrestige, lifePrestige);
   return true;
 }
 

@@ -1,8 +1,9 @@
 // The full parse and its report: statistics and one block per roster entry.
-#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "db_parser.h"
+#include "decimal_text.h"
 #include "pass_interrupted.h"
 
 namespace qel {
@@ -16,29 +17,44 @@ std::string StatisticsText(std::int64_t humans, std::int64_t ais, std::int64_t s
          "\r\nError objects: " + std::to_string(errors);
 }
 
-// The labels, line ends and the longest numbers of one block.
-constexpr std::size_t kBlockFixedLength =
-    7 * 2 + 2 + 13 + 14 + 18 + 19 + 8 + 12 + 20 + 3 * 11 + 2 * 6;
+// What a block holds besides its texts and numbers, in order: each label after the line end
+// of the line before.
+constexpr std::string_view kPlayerNameLabel = "Player Name: ";
+constexpr std::string_view kAccountNameLabel = "\r\nAccount Name: ";
+constexpr std::string_view kCurPrestigeLabel = "\r\nCurrent Prestige: ";
+constexpr std::string_view kLifePrestigeLabel = "\r\nLifeTime Prestige: ";
+constexpr std::string_view kGlickoLabel = "\r\nGlicko: ";
+constexpr std::string_view kShipCountLabel = "\r\nShip Count: ";
+constexpr std::string_view kNumAccountsLabel = "\r\nNumber of accounts: ";
+constexpr std::string_view kBlockEnd = "\r\n\r\n";
+constexpr std::size_t kBlockFixedLength = kPlayerNameLabel.size() + kAccountNameLabel.size() +
+                                          kCurPrestigeLabel.size() + kLifePrestigeLabel.size() +
+                                          kGlickoLabel.size() + kShipCountLabel.size() +
+                                          kNumAccountsLabel.size() + kBlockEnd.size();
 
-void AppendPlayerBlock(std::string& text, const CCharacter& player) {
-  auto line = [&](std::string_view label, std::string_view value) {
-    text += label;
-    text += value;
-    text += "\r\n";
-  };
-  auto number = [&](std::string_view label, std::int32_t value) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    line(label, std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  };
-  line("Player Name: ", player.PlayerName());
-  line("Account Name: ", player.AccountName());
-  number("Current Prestige: ", player.CurPrestige());
-  number("LifeTime Prestige: ", player.LifePrestige());
-  number("Glicko: ", player.Glicko());
-  number("Ship Count: ", player.ShipCnt());
-  number("Number of accounts: ", player.NumAccounts());
-  text += "\r\n";
+std::size_t PlayerBlockLength(const RosterEntry& entry) {
+  return kBlockFixedLength + entry.textLength[kPlayerNameText] +
+         entry.textLength[kAccountNameText] + DecimalWidth(entry.sums.curPrestige) +
+         DecimalWidth(entry.sums.lifePrestige) + DecimalWidth(entry.sums.glicko) +
+         DecimalWidth(entry.shipCnt) + DecimalWidth(entry.sums.numAccounts);
+}
+
+void PutPlayerBlock(TextCursor& text, const PlayerCollection& roster, const RosterEntry& entry) {
+  text.Put(kPlayerNameLabel);
+  text.Put(roster.Text(entry, kPlayerNameText));
+  text.Put(kAccountNameLabel);
+  text.Put(roster.Text(entry, kAccountNameText));
+  text.Put(kCurPrestigeLabel);
+  text.PutDecimal(entry.sums.curPrestige);
+  text.Put(kLifePrestigeLabel);
+  text.PutDecimal(entry.sums.lifePrestige);
+  text.Put(kGlickoLabel);
+  text.PutDecimal(entry.sums.glicko);
+  text.Put(kShipCountLabel);
+  text.PutDecimal(entry.shipCnt);
+  text.Put(kNumAccountsLabel);
+  text.PutDecimal(entry.sums.numAccounts);
+  text.Put(kBlockEnd);
 }
 }  // namespace
 
@@ -61,15 +77,13 @@ void CDBParser::ParseFull() {
   if (!frmMainRef) return;
   frmMainRef->SetPaneText(Pane::txtStatistics,
                           StatisticsText(iHumanChars, iAIChars, dShipObjects, dErrorObjects));
-  std::string players;
+  const PlayerCollection& roster = *PlayerCollection_;
   std::size_t length = 0;
-  for (std::int64_t i = 1; i <= PlayerCollection_->Count(); ++i) {
-    const CCharacter& player = *PlayerCollection_->Item(i);
-    length += kBlockFixedLength + player.PlayerName().size() + player.AccountName().size();
-  }
-  players.reserve(length);  // one allocation for a roster of any size
-  for (std::int64_t i = 1; i <= PlayerCollection_->Count(); ++i)
-    AppendPlayerBlock(players, *PlayerCollection_->Item(i));
+  for (const RosterEntry& entry : roster.Entries()) length += PlayerBlockLength(entry);
+  std::string players(length, '\0');  // one allocation, of the text's exact size
+  TextCursor text(players);
+  for (const RosterEntry& entry : roster.Entries()) PutPlayerBlock(text, roster, entry);
+  text.Finish();
   frmMainRef->SetPaneText(Pane::txtPlayerInfo, std::move(players));
 }
 

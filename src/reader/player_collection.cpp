@@ -1,72 +1,110 @@
-// The roster and its letter-case rule.
+// The roster: adding, finding and reading entries.
 #include "player_collection.h"
 
+#include <functional>
+#include <limits>
 #include <stdexcept>
 
 namespace qel {
 
 namespace {
-unsigned char FoldByte(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
-  switch (c) {
-    case 0x9A:
-      return 0x8A;  // s caron
-    case 0x9C:
-      return 0x8C;  // oe
-    case 0x9E:
-      return 0x8E;  // z caron
-    case 0xFF:
-      return 0x9F;  // y diaeresis
-    default:
-      return c;
-  }
+constexpr const char* kTooLong = "a roster text is over 32767 bytes";
+
+std::uint16_t LengthOf(std::string_view text) {
+  if (text.size() > kRosterTextMax) throw std::length_error(kTooLong);
+  return static_cast<std::uint16_t>(text.size());
 }
 }  // namespace
 
-std::string FoldAccountKey(std::string_view key) {
-  std::string folded(key);
-  for (char& c : folded) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-  return folded;
+void PlayerCollection::NewEntry::Refuse() const {
+  if (next_ >= kRosterTextCount) throw std::logic_error("a roster entry has no further text");
+  throw std::length_error(kTooLong);
 }
 
-std::size_t PlayerCollection::FindSlot(const std::string& folded, std::size_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t entry = slots_[slot];
-    if (entry == 0 || (hashes_[entry - 1] == hash && keys_[entry - 1] == folded)) return slot;
+std::size_t PlayerCollection::MakeRoom(std::string_view key, std::uint32_t hash, std::size_t slot) {
+  const std::size_t count = entries_.Size();
+  // Positions are 32 bits; the table's own limit is lower still.
+  if (count >= std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("the roster holds too many accounts");
+  if (count == entries_.Capacity()) entries_.Reserve(count < 16 ? 16 : count * 2);
+  if (index_.Holds(count + 1)) return slot;
+  index_.Reserve(count + 1);
+  return SlotOf(key, hash);
+}
+
+void PlayerCollection::AppendKey(RosterEntry& entry, std::string_view key) {
+  entry.textLength[kAccountNameText] = LengthOf(key);
+  texts_.Append(key.data(), key.size());
+}
+
+bool PlayerCollection::Add(const CCharacter& player) {
+  const std::uint8_t race = RaceNamed(player.Race());
+  std::string_view texts[kRosterTextCount] = {
+      player.AccountName(), player.Ship1Type(),  player.Ship1Name(),
+      player.Ship2Type(),   player.Ship2Name(),  player.Ship3Type(),
+      player.Ship3Name(),   player.PlayerName(), player.IP()};
+  std::size_t length = 0;
+  for (const std::string_view text : texts) length += LengthOf(text);
+  // The record may view this roster's own bytes, which move when they grow: the room is made
+  // first and such texts found again by their offsets.
+  if (length > texts_.Capacity() - texts_.Size()) {
+    const char* oldBytes = texts_.Data();
+    const std::size_t oldSize = texts_.Size();
+    std::size_t offset[kRosterTextCount];
+    for (int i = 0; i < kRosterTextCount; ++i) {
+      const bool own = oldBytes && !std::less<const char*>{}(texts[i].data(), oldBytes) &&
+                       std::less<const char*>{}(texts[i].data(), oldBytes + oldSize);
+      offset[i] = own ? static_cast<std::size_t>(texts[i].data() - oldBytes) : oldSize;
+    }
+    texts_.ReserveMore(length);
+    for (int i = 0; i < kRosterTextCount; ++i)
+      if (offset[i] < oldSize) texts[i] = {texts_.Data() + offset[i], texts[i].size()};
   }
+  return !FindOrAdd(texts[kAccountNameText], [&](NewEntry& added) {
+    RosterEntry& entry = added.Fields();
+    entry.sums = {player.Glicko(), player.CurPrestige(), player.LifePrestige(),
+                  player.NumAccounts()};
+    entry.shipCnt = player.ShipCnt();
+    entry.race = race;
+    for (int i = kAccountNameText + 1; i < kRosterTextCount; ++i) added.AppendText(texts[i]);
+  });
 }
 
-void PlayerCollection::Insert(std::size_t slot, std::string folded, std::size_t hash) {
-  keys_.push_back(std::move(folded));
-  hashes_.push_back(hash);
-  slots_[slot] = static_cast<std::uint32_t>(players_.size());
-  if (players_.size() * 2 <= slots_.size()) return;
-  // Keep the table at most half full.
-  std::vector<std::uint32_t> grown(slots_.size() * 2);
-  const std::size_t mask = grown.size() - 1;
-  for (std::size_t i = 0; i < hashes_.size(); ++i) {
-    std::size_t at = hashes_[i] & mask;
-    while (grown[at]) at = (at + 1) & mask;
-    grown[at] = static_cast<std::uint32_t>(i + 1);
+CCharacter PlayerCollection::Record(const RosterEntry& entry) const {
+  const char* at = texts_.Data() + entry.textAt;
+  std::string_view texts[kRosterTextCount];
+  for (int i = 0; i < kRosterTextCount; ++i) {
+    texts[i] = {at, entry.textLength[i]};
+    at += entry.textLength[i];
   }
-  slots_ = std::move(grown);
+  CCharacter player;
+  player.SetAccountName(texts[kAccountNameText]);
+  player.SetShip1Type(texts[kShip1TypeText]);
+  player.SetShip1Name(texts[kShip1NameText]);
+  player.SetShip2Type(texts[kShip2TypeText]);
+  player.SetShip2Name(texts[kShip2NameText]);
+  player.SetShip3Type(texts[kShip3TypeText]);
+  player.SetShip3Name(texts[kShip3NameText]);
+  player.SetPlayerName(texts[kPlayerNameText]);
+  player.SetIP(texts[kIPText]);
+  player.SetGlicko(entry.sums.glicko);
+  player.SetCurPrestige(entry.sums.curPrestige);
+  player.SetLifePrestige(entry.sums.lifePrestige);
+  player.SetNumAccounts(entry.sums.numAccounts);
+  player.SetShipCnt(entry.shipCnt);
+  player.SetRace(RaceName(entry.race));
+  return player;
 }
 
-bool PlayerCollection::Add(std::shared_ptr<CCharacter> player, std::string_view key) {
-  return !FindOrAdd(key, [&] { return std::move(player); });
+std::optional<CCharacter> PlayerCollection::Find(std::string_view key) const {
+  const std::uint32_t position = index_.PositionAt(SlotOf(key, AccountKeyHash(key)));
+  if (position == 0) return std::nullopt;
+  return Record(entries_[position - 1]);
 }
 
-std::shared_ptr<CCharacter> PlayerCollection::Find(std::string_view key) const {
-  const std::string folded = FoldAccountKey(key);
-  const std::uint32_t entry = slots_[FindSlot(folded, std::hash<std::string>{}(folded))];
-  return entry ? players_[entry - 1] : nullptr;
-}
-
-const std::shared_ptr<CCharacter>& PlayerCollection::Item(std::int64_t position) const {
+CCharacter PlayerCollection::Item(std::int64_t position) const {
   if (position < 1 || position > Count()) throw std::out_of_range("roster position out of range");
-  return players_[static_cast<std::size_t>(position - 1)];
+  return Record(entries_[static_cast<std::size_t>(position - 1)]);
 }
 
 }  // namespace qel

@@ -1,44 +1,66 @@
 // The player export file.
 #include "player_export.h"
 
+#include <string_view>
+
+#include "decimal_text.h"
 #include "parse_failure.h"
 
 namespace qel {
 
 namespace {
-constexpr const char* kHeaderLine =
+constexpr std::string_view kHeaderLine =
     "account_name\tcur_prestige\tglicko\tip\tlife_prestige\tnum_accounts\tplayer_name\trace\t"
     "ship1_name\tship1_type\tship2_name\tship2_type\tship3_name\tship3_type\tship_cnt\r\n";
+constexpr std::size_t kFieldCount = 15;
+constexpr std::size_t kRowFixedLength = (kFieldCount - 1) + 2;  // the tabs and the line end
+
+std::size_t RowLength(const RosterEntry& entry) {
+  std::size_t length = kRowFixedLength + RaceName(entry.race).size();
+  for (const std::uint16_t textLength : entry.textLength) length += textLength;
+  return length + DecimalWidth(entry.sums.curPrestige) + DecimalWidth(entry.sums.glicko) +
+         DecimalWidth(entry.sums.lifePrestige) + DecimalWidth(entry.sums.numAccounts) +
+         DecimalWidth(entry.shipCnt);
+}
+
+// The fields in the order of the header's columns.
+void PutRow(TextCursor& text, const PlayerCollection& roster, const RosterEntry& entry) {
+  const auto field = [&](std::string_view value) {
+    text.Put(value);
+    text.Put('\t');
+  };
+  const auto number = [&](std::int32_t value) {
+    text.PutDecimal(value);
+    text.Put('\t');
+  };
+  field(roster.Text(entry, kAccountNameText));
+  number(entry.sums.curPrestige);
+  number(entry.sums.glicko);
+  field(roster.Text(entry, kIPText));
+  number(entry.sums.lifePrestige);
+  number(entry.sums.numAccounts);
+  field(roster.Text(entry, kPlayerNameText));
+  field(RaceName(entry.race));
+  field(roster.Text(entry, kShip1NameText));
+  field(roster.Text(entry, kShip1TypeText));
+  field(roster.Text(entry, kShip2NameText));
+  field(roster.Text(entry, kShip2TypeText));
+  field(roster.Text(entry, kShip3NameText));
+  field(roster.Text(entry, kShip3TypeText));
+  text.PutDecimal(entry.shipCnt);
+  text.Put("\r\n");
+}
 }  // namespace
 
 std::string PlayerExportText(const PlayerCollection& roster) {
-  std::string text = kHeaderLine;
-  for (std::int64_t i = 1; i <= roster.Count(); ++i) {
-    const CCharacter& p = *roster.Item(i);
-    const std::string fields[] = {
-        p.AccountName(),
-        std::to_string(p.CurPrestige()),
-        std::to_string(p.Glicko()),
-        p.IP(),
-        std::to_string(p.LifePrestige()),
-        std::to_string(p.NumAccounts()),
-        p.PlayerName(),
-        p.Race(),
-        p.Ship1Name(),
-        p.Ship1Type(),
-        p.Ship2Name(),
-        p.Ship2Type(),
-        p.Ship3Name(),
-        p.Ship3Type(),
-        std::to_string(p.ShipCnt()),
-    };
-    for (std::size_t f = 0; f < std::size(fields); ++f) {
-      if (f) text += '\t';
-      text += fields[f];
-    }
-    text += "\r\n";
-  }
-  return text;
+  std::size_t length = kHeaderLine.size();
+  for (const RosterEntry& entry : roster.Entries()) length += RowLength(entry);
+  std::string bytes(length, '\0');  // one allocation, of the file's exact size
+  TextCursor text(bytes);
+  text.Put(kHeaderLine);
+  for (const RosterEntry& entry : roster.Entries()) PutRow(text, roster, entry);
+  text.Finish();
+  return bytes;
 }
 
 namespace {

@@ -266,8 +266,8 @@ TEST(FilterPass, AccountMergeThatOverflowsKeepsTheRecordHuman) {
   EXPECT_EQ(surface.Pane(Pane::txtStatistics), Statistics(1, 2, 0, 1, 0, 0));
   const auto& roster = cleaner.GetPlayerCollection();
   ASSERT_EQ(roster->Count(), 1);
-  EXPECT_EQ(roster->Item(1)->CurPrestige(), 0x7FFFFFFF);
-  EXPECT_EQ(roster->Item(1)->NumAccounts(), 1);
+  EXPECT_EQ(roster->Item(1).CurPrestige(), 0x7FFFFFFF);
+  EXPECT_EQ(roster->Item(1).NumAccounts(), 1);
 }
 
 // After a map description that cannot be decoded, the classifier meets the map-hex records

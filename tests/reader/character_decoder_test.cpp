@@ -21,9 +21,7 @@ struct Decode {
     const auto size = static_cast<std::int32_t>(parser.ReadNumber(kH + 8, 4));
     result = parser.ParseCharacter(size, "?AVtServCharacter@@");
   }
-  const CCharacter& Player(std::int64_t i = 1) const {
-    return *parser.GetPlayerCollection()->Item(i);
-  }
+  CCharacter Player(std::int64_t i = 1) const { return parser.GetPlayerCollection()->Item(i); }
   RecordingSurface surface;
   TestParser parser;
   bool result = false;
@@ -187,6 +185,61 @@ TEST(CharacterDecoder, TopBitRatingsReadAsZero) {
   EXPECT_EQ(d.Player().Glicko(), 0);
   EXPECT_EQ(d.Player().CurPrestige(), 0);
   EXPECT_EQ(d.Player().LifePrestige(), 2147483647);
+}
+
+// A parser whose roster keeps every text, or (as the filter pass wants it) only each account's
+// name and sums.
+class RosterParser : public TestParser {
+ public:
+  explicit RosterParser(bool textsWanted) { rosterTextsWanted_ = textsWanted; }
+};
+
+// Without the texts, the sums, the first name of each account, the ship count and race and the
+// merge rule stay as with them; a merge comes after a run of new accounts, whose texts the roster
+// copies before it looks the key up.
+TEST(CharacterDecoder, ARosterWithoutTextsKeepsNamesSumsAndTheMergeRule) {
+  sds::DatabaseBuilder db;
+  db.Header();
+  for (std::uint32_t i = 0; i < 6; ++i)
+    db.Character({.id = i,
+                  .ships = {{"Gull", "n" + std::to_string(i)}},
+                  .playerName = "P" + std::to_string(i),
+                  .glicko = 1,
+                  .curPrestige = i,
+                  .account = "acct" + std::to_string(i)});
+  db.Character({.playerName = "Again", .glicko = 10, .curPrestige = 100, .account = "ACCT0"})
+      .Character({.playerName = "Overflows", .curPrestige = 0x7FFFFFFF, .account = "Acct1"})
+      .Character({.playerName = "Last", .lifePrestige = 7, .account = "last", .ip = "10.9.8.7"});
+  for (const bool textsWanted : {true, false}) {
+    SCOPED_TRACE(textsWanted ? "with texts" : "accounts only");
+    RecordingSurface surface;
+    RosterParser parser(textsWanted);
+    parser.Ready(surface);
+    parser.ParseBytes("Full", db.Bytes());
+    EXPECT_EQ(parser.dErrorObjects, 1) << "the merge that overflows";
+    const PlayerCollection& roster = *parser.GetPlayerCollection();
+    ASSERT_EQ(roster.Count(), 7);
+    const CCharacter merged = roster.Item(1);
+    EXPECT_EQ(merged.AccountName(), "acct0");
+    EXPECT_EQ(merged.PlayerName(), textsWanted ? "P0" : "");
+    EXPECT_EQ(merged.Ship1Name(), textsWanted ? "n0" : "");
+    EXPECT_EQ(merged.Ship1Type(), textsWanted ? "Gull" : "");
+    EXPECT_EQ(merged.Race(), "Turak");
+    EXPECT_EQ(merged.ShipCnt(), 1);
+    EXPECT_EQ(merged.Glicko(), 11);
+    EXPECT_EQ(merged.CurPrestige(), 100);
+    EXPECT_EQ(merged.NumAccounts(), 2);
+    const CCharacter unchanged = roster.Item(2);
+    EXPECT_EQ(unchanged.AccountName(), "acct1");
+    EXPECT_EQ(unchanged.CurPrestige(), 1);
+    EXPECT_EQ(unchanged.NumAccounts(), 1);
+    const CCharacter last = roster.Item(7);
+    EXPECT_EQ(last.AccountName(), "last");
+    EXPECT_EQ(last.PlayerName(), textsWanted ? "Last" : "");
+    EXPECT_EQ(last.IP(), textsWanted ? "10.9.8.7" : "");
+    EXPECT_EQ(last.LifePrestige(), 7);
+    EXPECT_EQ(last.Race(), "Solvane");
+  }
 }
 
 }  // namespace

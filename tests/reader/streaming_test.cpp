@@ -66,8 +66,8 @@ TEST(StreamingRead, RecordsLargerThanTheWindowAndLongResyncs) {
   EXPECT_EQ(run.fileSurface.Pane(Pane::txtStatistics), Statistics(2, 0, 1, 1));
   EXPECT_EQ(run.fileSurface.panes, run.memorySurface.panes);
   EXPECT_EQ(run.fileSurface.warnings, run.memorySurface.warnings);
-  EXPECT_EQ(run.fromFile.GetPlayerCollection()->Item(1)->ShipCnt(), 3000);
-  EXPECT_EQ(run.fromFile.GetPlayerCollection()->Item(1)->Ship3Type(), "Falcon 2");
+  EXPECT_EQ(run.fromFile.GetPlayerCollection()->Item(1).ShipCnt(), 3000);
+  EXPECT_EQ(run.fromFile.GetPlayerCollection()->Item(1).Ship3Type(), "Falcon 2");
 }
 
 }  // namespace

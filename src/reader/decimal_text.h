@@ -1,0 +1,56 @@
+// TextCursor: the reports' texts written into room made for them, numbers as decimal text.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+// How many characters the number takes, its minus sign included.
+constexpr std::size_t DecimalWidth(std::int32_t value) {
+  std::size_t width = value < 0 ? 2 : 1;
+  for (std::int64_t rest = value < 0 ? -std::int64_t{value} : value; rest >= 10; rest /= 10)
+    ++width;
+  return width;
+}
+
+// Fills a string made to its final length beforehand, piece by piece without a call per piece.
+// Writing past the end is refused; Finish checks that the text came out at the length made.
+class TextCursor {
+ public:
+  explicit TextCursor(std::string& text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+  void Put(std::string_view piece) {
+    if (piece.size() > static_cast<std::size_t>(end_ - at_)) Overrun();
+    if (piece.empty()) return;  // an empty view may hold no pointer at all
+    std::memcpy(at_, piece.data(), piece.size());
+    at_ += piece.size();
+  }
+  void Put(char c) {
+    if (at_ == end_) Overrun();
+    *at_++ = c;
+  }
+  void PutDecimal(std::int32_t value) {
+    const auto [end, error] = std::to_chars(at_, end_, value);
+    if (error != std::errc()) Overrun();
+    at_ = end;
+  }
+  void Finish() const {
+    if (at_ != end_) throw std::logic_error("a report text came out shorter than measured");
+  }
+
+ private:
+  [[noreturn]] static void Overrun() {
+    throw std::logic_error("a report text came out longer than measured");
+  }
+
+  char* at_;
+  char* end_;
+};
+
+}  // namespace qel
