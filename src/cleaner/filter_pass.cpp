@@ -174,6 +174,13 @@ std::string_view Digits(std::int64_t value, char (&digits)[24]) {
 FilterPlan CDBCleaner::DecidePlan() {
   FilterPlan plan;
   char digits[24];
+  // The outputs never use the roster; only an account merge that overflows does, since it
+  // changes where a character's image ends. So the roster holds names and sums alone.
+  struct RosterTexts {
+    bool& wanted;
+    ~RosterTexts() { wanted = true; }
+  } restore{rosterTextsWanted_};
+  rosterTextsWanted_ = false;
   // Room for records of 256 bytes on average, which real campaigns exceed: the plan then
   // seldom grows, and what is reserved but not used is never touched.
   plan.entries.reserve(static_cast<std::size_t>(dFileLen / 256) + 16);

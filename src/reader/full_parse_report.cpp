@@ -69,6 +69,7 @@ void CDBParser::ParseFull() {
   ParseCampaignHeader();
   while (dCursor < dFileLen) {
     StopIfInterrupted();
+    NoteProgress(dCursor);
     ParseNextObject();
   }
   // The walk was the last read: a file saved over meanwhile gives a report of neither version.
