@@ -21,6 +21,9 @@ class QeldbCleaner : public CDBCleaner {
   // The statistics pane's numbers after a full parse.
   FullParseCounts Counts() const { return {iHumanChars, iAIChars, dShipObjects, dErrorObjects}; }
   bool DryRun() const { return dryRun_; }
+  // A report of one pane other than the players' needs of the roster only what an account
+  // merge that overflows changes: the error count.
+  void KeepRosterTexts(bool keep) { rosterTextsWanted_ = keep; }
 
  protected:
   // A dry run leaves the panes alone, so the header is decoded once more while the input is

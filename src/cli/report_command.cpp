@@ -48,6 +48,10 @@ int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (json) return UsageError(err, "--json and --pane exclude each other");
   }
   PassRunner runner(err);
+  if (only) {
+    runner.Surface().ReadOnly(only->pane);
+    runner.Parser().KeepRosterTexts(only->pane == Pane::txtPlayerInfo);
+  }
   if (const int code = runner.Run(line.operands.front(), "Full")) return code;
   const TerminalSurface& surface = runner.Surface();
   if (json) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -22,6 +23,9 @@ class TerminalSurface : public IMainWindowSurface {
 
   void SetPaneText(Pane pane, std::string text) override;
   const std::string& PaneText(Pane pane) const override;
+  bool PaneWanted(Pane pane) const override { return !onlyPane_ || *onlyPane_ == pane; }
+  // Only this pane is read after the pass; the others may be left as they are.
+  void ReadOnly(Pane pane) { onlyPane_ = pane; }
   void SetLabelCaption(Label label, std::string_view caption) override;
   void RepaintLabel(Label label) override;
   int MessageCheckValue() const override { return messageCheckValue_; }
@@ -47,6 +51,7 @@ class TerminalSurface : public IMainWindowSurface {
   std::string phase_;  // of the last progress told, and when it began
   std::chrono::steady_clock::time_point phaseStart_{};
   std::array<std::string, kPaneCount> panes_;
+  std::optional<Pane> onlyPane_;
   std::array<std::string, kLabelCount> captions_;
 };
 

@@ -78,6 +78,7 @@ void CDBParser::ParseFull() {
   if (!frmMainRef) return;
   frmMainRef->SetPaneText(Pane::txtStatistics,
                           StatisticsText(iHumanChars, iAIChars, dShipObjects, dErrorObjects));
+  if (!frmMainRef->PaneWanted(Pane::txtPlayerInfo)) return;
   const PlayerCollection& roster = *PlayerCollection_;
   std::size_t length = 0;
   for (const RosterEntry& entry : roster.Entries()) length += PlayerBlockLength(entry);

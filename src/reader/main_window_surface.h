@@ -30,6 +30,9 @@ class IMainWindowSurface {
   virtual void SetPaneText(Pane pane, std::string text) = 0;
   // The bytes last given for the pane (never a widget's normalised text).
   virtual const std::string& PaneText(Pane pane) const = 0;
+  // Whether anybody reads the pane: a pass need not build a text that nobody reads (a terminal
+  // that prints one pane). A window reads every pane.
+  virtual bool PaneWanted(Pane /*pane*/) const { return true; }
 
   virtual void SetLabelCaption(Label label, std::string_view caption) = 0;
   virtual void RepaintLabel(Label label) = 0;
