@@ -185,8 +185,8 @@ FilterPlan CDBCleaner::DecidePlan() {
   // seldom grows, and what is reserved but not used is never touched.
   plan.entries.reserve(static_cast<std::size_t>(dFileLen / 256) + 16);
   // The outputs are written from a second read of the input: a file that changed in between
-  // must not give outputs made of two versions of it.
-  if (!source_.Whole()) source_.HashReads();
+  // must not give outputs made of two versions of it. A dry run writes nothing.
+  if (!source_.Whole() && !dryRun_) source_.HashReads();
   ParseCampaignHeader();
   plan.entries.push_back({.offset = 0,
                           .length = dCursor,
