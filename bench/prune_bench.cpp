@@ -34,6 +34,7 @@ void BM_PruneShips(benchmark::State& state) {
     add(sds::CharacterRecord({.id = id, .human = i % 2 == 0}), id, qel::RecordClass::kCharacter,
         i % 2 == 0 ? qel::OutputGroup::kHuman : qel::OutputGroup::kAI);
   }
+  plan.keptCharacters = characters;
   // One ship in ten has an owner that is no character.
   for (int i = 0; i < ships; ++i) {
     const auto owner = static_cast<std::uint32_t>(i % 10 == 0 ? characters + i : i * 2);

@@ -181,9 +181,10 @@ FilterPlan CDBCleaner::DecidePlan() {
     ~RosterTexts() { wanted = true; }
   } restore{rosterTextsWanted_};
   rosterTextsWanted_ = false;
-  // Room for records of 256 bytes on average, which real campaigns exceed: the plan then
-  // seldom grows, and what is reserved but not used is never touched.
-  plan.entries.reserve(static_cast<std::size_t>(dFileLen / 256) + 16);
+  // Room for records of 160 bytes on average, which real campaigns exceed: the plan then
+  // seldom grows (growing holds the old and the new block at once), and what is reserved but
+  // not used is never touched.
+  plan.entries.reserve(static_cast<std::size_t>(dFileLen / 160) + 16);
   // The outputs are written from a second read of the input: a file that changed in between
   // must not give outputs made of two versions of it. A dry run writes nothing.
   if (!source_.Whole() && !dryRun_) source_.HashReads();
@@ -248,6 +249,7 @@ void CDBCleaner::AddToPlan(FilterPlan& plan, std::int64_t start) {
       }
     }
   }
+  plan.keptCharacters += lastClass_ == RecordClass::kCharacter && !entry.Dropped();
   plan.entries.push_back(entry);
 }
 

@@ -59,6 +59,9 @@ struct FilterPlan {
   std::string names;    // the names of the characters dropped, back to back
   std::int64_t droppedBeforePruning = 0;
   std::int64_t shipsPruned = 0;
+  // The characters classification kept, counted as the plan was made: what pruning sizes its
+  // table of ids for (0 when not counted: the table then grows as it fills).
+  std::int64_t keptCharacters = 0;
 
   // The name a dropped character's entry points to, as the file holds it.
   std::string_view NameOf(const PlanEntry& entry) const {

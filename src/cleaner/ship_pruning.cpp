@@ -52,7 +52,7 @@ void CDBCleaner::PruneShips(FilterPlan& plan) {
     if (e.recordClass != RecordClass::kCharacter || e.Dropped()) return -1;
     return e.group == OutputGroup::kHuman ? 0 : e.group == OutputGroup::kAI ? 1 : 2;
   };
-  IdTable firstHolder(plan.entries.size());
+  IdTable firstHolder(static_cast<std::size_t>(plan.keptCharacters));
   std::int64_t firstShort = kNowhere;
   const PlanEntry* shortCharacter = nullptr;
   std::int64_t ships = 0;
