@@ -24,7 +24,7 @@ void BM_PruneShips(benchmark::State& state) {
     const auto at = static_cast<std::int64_t>(bytes.size());
     bytes += record;
     plan.entries.push_back({.offset = at,
-                            .length = static_cast<std::int64_t>(record.size()),
+                            .length = static_cast<std::uint32_t>(record.size()),
                             .id = id,
                             .recordClass = recordClass,
                             .group = group});

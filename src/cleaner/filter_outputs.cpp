@@ -27,7 +27,7 @@ void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
   // Kept and dropped images together cover the input once, in order, with nothing left out.
   std::int64_t next = 0;
   for (const PlanEntry& e : plan.entries) {
-    if (e.offset != next || e.length < 0)
+    if (e.offset != next)
       Fail(e.offset, "the pass's plan does not cover the input in order; nothing is written");
     next = e.offset + e.length;
   }
@@ -79,8 +79,8 @@ void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
   layout.produce = [&](OutputSink& sink) {
     std::string lines = kManifestHeader;
     lines.reserve(kManifestPiece + 1024);
-    ForEachDropped(plan, [&](const PlanEntry& e, std::int64_t at) {
-      AppendManifestLine(lines, plan, e, at);
+    ForEachDropped(plan, [&](const PlanEntry& e, std::int64_t at, std::string_view name) {
+      AppendManifestLine(lines, e, at, name);
       if (lines.size() < kManifestPiece) return;
       sink.Append(kManifest, 0, lines);
       lines.clear();

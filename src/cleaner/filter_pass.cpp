@@ -189,8 +189,9 @@ FilterPlan CDBCleaner::DecidePlan() {
   // must not give outputs made of two versions of it. A dry run writes nothing.
   if (!source_.Whole() && !dryRun_) source_.HashReads();
   ParseCampaignHeader();
+  if (dCursor > UINT32_MAX) Fail(0, "the campaign header is over 4 GiB");
   plan.entries.push_back({.offset = 0,
-                          .length = dCursor,
+                          .length = static_cast<std::uint32_t>(dCursor),
                           .recordClass = RecordClass::kHeader,
                           .group = OutputGroup::kCampaign});
   boRemove = false;
@@ -227,7 +228,12 @@ FilterPlan CDBCleaner::DecidePlan() {
 
 void CDBCleaner::AddToPlan(FilterPlan& plan, std::int64_t start) {
   const RecordImage image{start, dCursor - start};
-  PlanEntry entry{.offset = start, .length = image.length, .recordClass = lastClass_};
+  // A map description's image takes in its hexes; even so no image comes near this.
+  if (image.length > UINT32_MAX)
+    Fail(start, "the record's image is over 4 GiB; the record cannot be classified");
+  PlanEntry entry{.offset = start,
+                  .length = static_cast<std::uint32_t>(image.length),
+                  .recordClass = lastClass_};
   entry.group = GroupOfKind(lObjectKind);
   if (boRemove) {
     entry.reason = ReasonOfKind(lObjectKind);
@@ -239,12 +245,10 @@ void CDBCleaner::AddToPlan(FilterPlan& plan, std::int64_t start) {
     if (HoldsId(image, false)) entry.id = GetObjectId(image, false);
     if (lastCharacter_.nameAt > 0) {
       entry.retention = static_cast<std::int16_t>(lastCharacter_.retention);
-      // Only a dropped character's name is ever shown; offsets into the names stay 32-bit.
-      const auto length = static_cast<std::size_t>(lastCharacter_.nameLength);
-      if (entry.Dropped() && plan.names.size() + length <= UINT32_MAX) {
+      // Only a dropped character's name is ever shown.
+      if (entry.Dropped()) {
         std::string scratch;
-        entry.nameAt = static_cast<std::uint32_t>(plan.names.size());
-        entry.nameLength = static_cast<std::uint16_t>(length);
+        entry.nameLength = static_cast<std::uint16_t>(lastCharacter_.nameLength);
         plan.names += source_.Text(lastCharacter_.nameAt, lastCharacter_.nameLength, scratch);
       }
     }

@@ -28,11 +28,12 @@ enum class DropReason : std::uint8_t {
 // One record as the pass took it; a few tens of bytes, the record itself left in the input.
 struct PlanEntry {
   std::int64_t offset = 0;
-  std::int64_t length = 0;  // the image: what the pass takes as this record
+  std::uint32_t length = 0;  // the image: what the pass takes as this record
   // A ship's owner id or a character's id, read as the record was classified; 0 for other
   // records and for an image too short to hold it.
   std::uint32_t id = 0;
-  std::uint32_t nameAt = 0;  // a dropped character's name, in the plan's names
+  // A dropped character's name: the next so many bytes of the plan's names, which hold the
+  // names of the dropped characters back to back in file order.
   std::uint16_t nameLength = 0;
   std::int16_t retention = 0;  // a decoded AI character's retention value
   RecordClass recordClass = RecordClass::kUnknown;
@@ -41,6 +42,7 @@ struct PlanEntry {
 
   bool Dropped() const { return reason != DropReason::kKept; }
 };
+static_assert(sizeof(PlanEntry) <= 24, "a plan holds millions of entries");
 
 // Where an entry goes: the region of dbout.sds of its group, or that of deleted_objects.sds.
 struct OutputPlace {
@@ -62,11 +64,6 @@ struct FilterPlan {
   // The characters classification kept, counted as the plan was made: what pruning sizes its
   // table of ids for (0 when not counted: the table then grows as it fills).
   std::int64_t keptCharacters = 0;
-
-  // The name a dropped character's entry points to, as the file holds it.
-  std::string_view NameOf(const PlanEntry& entry) const {
-    return std::string_view(names).substr(entry.nameAt, entry.nameLength);
-  }
 
   // The records of a group that classification kept (ships pruned later still count).
   std::int64_t CountBeforePruning(OutputGroup group) const;

@@ -8,15 +8,15 @@
 
 namespace qel {
 
-DroppedRecord DescribeDropped(const FilterPlan& plan, const PlanEntry& entry,
-                              std::int64_t deletedOffset) {
+DroppedRecord DescribeDropped(const PlanEntry& entry, std::int64_t deletedOffset,
+                              std::string_view name) {
   DroppedRecord record{deletedOffset,         entry.offset,
                        entry.length,          std::string(TagOfClass(entry.recordClass)),
                        DropReasonText(entry), {}};
   if (entry.reason == DropReason::kOrphanShip)
     record.who = "owner id " + std::to_string(entry.id);
   else
-    record.who = std::string(plan.NameOf(entry));
+    record.who = std::string(name);
   return record;
 }
 
@@ -40,8 +40,8 @@ FilterPreview MakePreview(const FilterPlan& plan, bool listEach) {
       preview.byReason[ReasonKind(static_cast<DropReason>(reason))] = byReason[reason];
   if (listEach) {
     preview.dropped.reserve(static_cast<std::size_t>(preview.droppedRecords));
-    ForEachDropped(plan, [&](const PlanEntry& e, std::int64_t at) {
-      preview.dropped.push_back(DescribeDropped(plan, e, at));
+    ForEachDropped(plan, [&](const PlanEntry& e, std::int64_t at, std::string_view name) {
+      preview.dropped.push_back(DescribeDropped(e, at, name));
     });
   }
   return preview;
@@ -123,8 +123,8 @@ std::string ManifestLine(const DroppedRecord& r) {
   return line;
 }
 
-void AppendManifestLine(std::string& out, const FilterPlan& plan, const PlanEntry& e,
-                        std::int64_t deletedOffset) {
+void AppendManifestLine(std::string& out, const PlanEntry& e, std::int64_t deletedOffset,
+                        std::string_view name) {
   AppendNumbers(out, deletedOffset, e.offset, e.length);
   AppendFileText(out, TagOfClass(e.recordClass));
   out += '\t';
@@ -134,7 +134,7 @@ void AppendManifestLine(std::string& out, const FilterPlan& plan, const PlanEntr
     out += "owner id ";
     AppendNumber(out, e.id);
   } else {
-    AppendFileText(out, plan.NameOf(e));
+    AppendFileText(out, name);
   }
   out += '\n';
 }

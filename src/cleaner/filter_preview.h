@@ -40,18 +40,22 @@ struct FilterPreview {
 // The preview of a plan: the totals, and each dropped record when listEach.
 FilterPreview MakePreview(const FilterPlan& plan, bool listEach = true);
 
-// A dropped entry in words; deletedOffset is where it stands in deleted_objects.sds.
-DroppedRecord DescribeDropped(const FilterPlan& plan, const PlanEntry& entry,
-                              std::int64_t deletedOffset);
+// A dropped entry in words; deletedOffset is where it stands in deleted_objects.sds, name the
+// character's name as the file holds it.
+DroppedRecord DescribeDropped(const PlanEntry& entry, std::int64_t deletedOffset,
+                              std::string_view name);
 
-// Calls each(entry, deletedOffset) for the entries of deleted_objects.sds, in its order.
+// Calls each(entry, deletedOffset, name) for the entries of deleted_objects.sds, in its order;
+// name is a dropped character's name, as the file holds it.
 template <typename Each>
 void ForEachDropped(const FilterPlan& plan, Each each) {
   std::int64_t at = 0;
+  std::size_t nameAt = 0;
   for (const bool pruned : {false, true})
     for (const PlanEntry& e : plan.entries)
       if (e.Dropped() && (e.reason == DropReason::kOrphanShip) == pruned) {
-        each(e, at);
+        each(e, at, std::string_view(plan.names).substr(nameAt, e.nameLength));
+        nameAt += e.nameLength;
         at += e.length;
       }
 }
@@ -64,8 +68,8 @@ inline constexpr const char* kManifestHeader =
 // One line of the manifest, its line end included.
 std::string ManifestLine(const DroppedRecord& record);
 // The same line for a dropped entry, appended straight from the plan.
-void AppendManifestLine(std::string& out, const FilterPlan& plan, const PlanEntry& entry,
-                        std::int64_t deletedOffset);
+void AppendManifestLine(std::string& out, const PlanEntry& entry, std::int64_t deletedOffset,
+                        std::string_view name);
 
 // A text for one field of a tab-separated line, as ManifestText writes it.
 std::string EscapeField(const std::string& utf8);
