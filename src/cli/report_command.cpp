@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "json_documents.h"
 #include "pass_runner.h"
+#include "player_info_text.h"
 #include "qeldb.h"
 #include "retention_text.h"
 
@@ -48,20 +49,30 @@ int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (json) return UsageError(err, "--json and --pane exclude each other");
   }
   PassRunner runner(err);
-  if (only) {
-    runner.Surface().ReadOnly(only->pane);
-    runner.Parser().KeepRosterTexts(only->pane == Pane::txtPlayerInfo);
-  }
+  // The players' pane is printed straight from the roster, never held whole; a report of one
+  // other pane needs the roster only for what an overflowing account merge changes.
+  for (const PaneName& name : kReportPanes)
+    if (name.pane == Pane::txtPlayerInfo || (only && name.pane != only->pane))
+      runner.Surface().LeaveUnread(name.pane);
+  if (only) runner.Parser().KeepRosterTexts(only->pane == Pane::txtPlayerInfo);
   if (const int code = runner.Run(line.operands.front(), "Full")) return code;
   const TerminalSurface& surface = runner.Surface();
+  const PlayerCollection& roster = *runner.Parser().GetPlayerCollection();
   if (json) {
     WriteReportJson(out, runner.Parser(), surface);
+  } else if (only && only->pane == Pane::txtPlayerInfo) {
+    PlayerInfoInPieces(roster, [&](std::string_view piece) {
+      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
   } else if (only) {
     out << surface.PaneText(only->pane);
   } else {
     for (const PaneName& name : kReportPanes) {
       out << "== " << name.tab << " ==\n";
-      WriteForReading(out, surface.PaneText(name.pane));
+      if (name.pane == Pane::txtPlayerInfo)
+        PlayerInfoInPieces(roster, [&](std::string_view piece) { WriteForReading(out, piece); });
+      else
+        WriteForReading(out, surface.PaneText(name.pane));
       out << "\n\n";
     }
     out << "== AI Character Retention ==\n";

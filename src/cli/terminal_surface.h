@@ -3,7 +3,6 @@
 
 #include <array>
 #include <chrono>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -23,9 +22,10 @@ class TerminalSurface : public IMainWindowSurface {
 
   void SetPaneText(Pane pane, std::string text) override;
   const std::string& PaneText(Pane pane) const override;
-  bool PaneWanted(Pane pane) const override { return !onlyPane_ || *onlyPane_ == pane; }
-  // Only this pane is read after the pass; the others may be left as they are.
-  void ReadOnly(Pane pane) { onlyPane_ = pane; }
+  bool PaneWanted(Pane pane) const override { return !unread_[static_cast<std::size_t>(pane)]; }
+  // The pane is not read after the pass (it is printed from elsewhere, or not at all): the pass
+  // may leave it as it is.
+  void LeaveUnread(Pane pane) { unread_[static_cast<std::size_t>(pane)] = true; }
   void SetLabelCaption(Label label, std::string_view caption) override;
   void RepaintLabel(Label label) override;
   int MessageCheckValue() const override { return messageCheckValue_; }
@@ -51,7 +51,7 @@ class TerminalSurface : public IMainWindowSurface {
   std::string phase_;  // of the last progress told, and when it began
   std::chrono::steady_clock::time_point phaseStart_{};
   std::array<std::string, kPaneCount> panes_;
-  std::optional<Pane> onlyPane_;
+  std::array<bool, kPaneCount> unread_{};
   std::array<std::string, kLabelCount> captions_;
 };
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "decimal_text.h"
+#include "measured_pieces.h"
 #include "parse_failure.h"
 
 namespace qel {
@@ -52,6 +53,20 @@ void PutRow(TextCursor& text, const PlayerCollection& roster, const RosterEntry&
 }
 }  // namespace
 
+std::int64_t PlayerExportLength(const PlayerCollection& roster) {
+  std::size_t length = kHeaderLine.size();
+  for (const RosterEntry& entry : roster.Entries()) length += RowLength(entry);
+  return static_cast<std::int64_t>(length);
+}
+
+void ProducePlayerExport(const PlayerCollection& roster, OutputSink& sink) {
+  sink.Append(0, 0, kHeaderLine);
+  InMeasuredPieces(
+      roster.Entries(), RowLength,
+      [&](TextCursor& text, const RosterEntry& entry) { PutRow(text, roster, entry); },
+      [&](std::string_view piece) { sink.Append(0, 0, piece); });
+}
+
 std::string PlayerExportText(const PlayerCollection& roster) {
   std::size_t length = kHeaderLine.size();
   for (const RosterEntry& entry : roster.Entries()) length += RowLength(entry);
@@ -83,8 +98,10 @@ std::unique_ptr<OutputCommit> PreparePlayerExport(OutputFileSystem& fs,
 void WritePlayerExport(OutputCommit& commit, const std::shared_ptr<PlayerCollection>& roster,
                        const std::filesystem::path& path) {
   RequireRoster(roster, path);
-  const std::string text = PlayerExportText(*roster);
-  commit.Commit({OutputFile{path, {text}}});
+  OutputLayout layout;
+  layout.regions = {{PlayerExportLength(*roster)}};
+  layout.produce = [&roster](OutputSink& sink) { ProducePlayerExport(*roster, sink); };
+  commit.Commit(layout);
 }
 
 void WritePlayerExport(OutputFileSystem& fs, const std::shared_ptr<PlayerCollection>& roster,

@@ -13,6 +13,10 @@ namespace qel {
 // The file's bytes: a header line, then one line per roster entry in roster order; fields
 // separated by one tab, every line ended by CR LF, texts as the database holds them.
 std::string PlayerExportText(const PlayerCollection& roster);
+// The same bytes as they are written: their length, and the bytes sent to file 0, region 0 of
+// the sink in pieces.
+std::int64_t PlayerExportLength(const PlayerCollection& roster);
+void ProducePlayerExport(const PlayerCollection& roster, OutputSink& sink);
 
 // Locks and checks the export's folder and path before the parse, so that a path that cannot be
 // written is refused at once. Throws ParseFailure.

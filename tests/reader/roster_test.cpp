@@ -259,5 +259,43 @@ TEST(PlayerExport, WritesEveryFieldOfEveryWidth) {
   EXPECT_EQ(PlayerExportText(roster), expected);
 }
 
+// What the commit is given: the bytes one file's first region receives, in order.
+class CapturedExport : public OutputSink {
+ public:
+  void Append(std::size_t file, std::size_t region, std::string_view bytes) override {
+    if (file != 0 || region != 0) throw std::logic_error("the export has one file of one region");
+    bytes_ += bytes;
+    ++pieces;
+  }
+  std::string bytes_;
+  int pieces = 0;
+};
+
+// The export goes to its file in pieces; put together they are the text, whatever the size of
+// the roster, and their length is the one measured.
+TEST(PlayerExport, WrittenInPiecesIsTheTextMeasured) {
+  for (const int players : {0, 1, 30000}) {
+    // The records view their texts until the roster has copied them.
+    std::vector<std::string> accounts, names;
+    for (int i = 0; i < players; ++i) {
+      accounts.push_back("account number " + std::to_string(i));
+      names.push_back("a player with a longish name, number " + std::to_string(i));
+    }
+    PlayerCollection roster;
+    for (int i = 0; i < players; ++i) {
+      CCharacter p = Account(accounts[i]);
+      p.SetPlayerName(names[i]);
+      ASSERT_TRUE(roster.Add(p));
+    }
+    CapturedExport captured;
+    ProducePlayerExport(roster, captured);
+    EXPECT_TRUE(captured.bytes_ == PlayerExportText(roster)) << players << " players";
+    EXPECT_EQ(static_cast<std::int64_t>(captured.bytes_.size()), PlayerExportLength(roster));
+    if (players == 30000) {
+      EXPECT_GT(captured.pieces, 2) << "a roster over a MiB goes in pieces";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qel
