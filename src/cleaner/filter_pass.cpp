@@ -43,7 +43,7 @@ void CDBCleaner::FilterNextObject() {
   dCursor = c + 14;
   const std::int64_t framedEnd = c + 8 + size;
 
-  switch (ClassOfTag(tag)) {
+  switch (lastClass_) {
     case RecordClass::kMapDescription:
       lObjectKind = kCampaignRecord;
       if (!ParseMapDesc(size, tag)) {
@@ -181,10 +181,10 @@ FilterPlan CDBCleaner::DecidePlan() {
     ~RosterTexts() { wanted = true; }
   } restore{rosterTextsWanted_};
   rosterTextsWanted_ = false;
-  // Room for records of 160 bytes on average, which real campaigns exceed: the plan then
+  // Room for records of 96 bytes on average, which real campaigns exceed: the plan then
   // seldom grows (growing holds the old and the new block at once), and what is reserved but
   // not used is never touched.
-  plan.entries.reserve(static_cast<std::size_t>(dFileLen / 160) + 16);
+  plan.entries.reserve(static_cast<std::size_t>(dFileLen / 96) + 16);
   // The outputs are written from a second read of the input: a file that changed in between
   // must not give outputs made of two versions of it. A dry run writes nothing.
   if (!source_.Whole() && !dryRun_) source_.HashReads();
@@ -195,6 +195,7 @@ FilterPlan CDBCleaner::DecidePlan() {
                           .recordClass = RecordClass::kHeader,
                           .group = OutputGroup::kCampaign});
   boRemove = false;
+  const bool everyCaption = frmMainRef->FollowsEveryCaption();
 
   while (dCursor < dFileLen) {
     StopIfInterrupted();
@@ -206,11 +207,16 @@ FilterPlan CDBCleaner::DecidePlan() {
       Fail(start, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
                       " bytes); nothing is written that is not in the input");
     AddToPlan(plan, start);
-    // Two captions a record: written as views of digits, never as strings of their own.
-    frmMainRef->SetLabelCaption(Label::lblFilePos, Digits(dCursor, digits));
-    frmMainRef->SetLabelCaption(Label::lblObjectCount, Digits(plan.droppedBeforePruning, digits));
+    // Two captions a record, for a surface that shows them: written as views of digits, never
+    // as strings of their own.
+    if (everyCaption) {
+      frmMainRef->SetLabelCaption(Label::lblFilePos, Digits(dCursor, digits));
+      frmMainRef->SetLabelCaption(Label::lblObjectCount, Digits(plan.droppedBeforePruning, digits));
+    }
     boRemove = false;
   }
+  if (!everyCaption && plan.entries.size() > 1)
+    frmMainRef->SetLabelCaption(Label::lblFilePos, Digits(dCursor, digits));
   frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(plan.droppedBeforePruning));
   frmMainRef->SetPaneText(Pane::txtStatistics, FilterStatisticsText(plan));
 

@@ -82,10 +82,15 @@ void CDBCleaner::PruneShips(FilterPlan& plan) {
   };
   std::int64_t i = 0;
   std::int64_t removed = plan.droppedBeforePruning;
+  // A surface that reads only the last captions gets those, after the loop.
+  const bool everyCaption = frmMainRef->FollowsEveryCaption();
   for (PlanEntry& ship : plan.entries) {
     if (ship.group != OutputGroup::kShip) continue;
-    frmMainRef->SetLabelCaption(Label::lblShiptCnt, countOfN(++i));
-    frmMainRef->RepaintLabel(Label::lblShiptCnt);
+    ++i;
+    if (everyCaption) {
+      frmMainRef->SetLabelCaption(Label::lblShiptCnt, countOfN(i));
+      frmMainRef->RepaintLabel(Label::lblShiptCnt);
+    }
     RequireIdInside({ship.offset, ship.length}, true);
     const std::int64_t found = firstHolder.Find(ship.id);
     if (shortCharacter && firstShort < found)
@@ -93,10 +98,17 @@ void CDBCleaner::PruneShips(FilterPlan& plan) {
     if (found == kNowhere) {
       ship.reason = DropReason::kOrphanShip;
       ++plan.shipsPruned;
-      frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(++removed));
-      frmMainRef->RepaintLabel(Label::lblObjectCount);
+      ++removed;
+      if (everyCaption) {
+        frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(removed));
+        frmMainRef->RepaintLabel(Label::lblObjectCount);
+      }
     }
   }
+  if (everyCaption) return;
+  if (ships > 0) frmMainRef->SetLabelCaption(Label::lblShiptCnt, countOfN(ships));
+  if (plan.shipsPruned > 0)
+    frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(removed));
 }
 
 }  // namespace qel

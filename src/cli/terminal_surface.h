@@ -28,6 +28,8 @@ class TerminalSurface : public IMainWindowSurface {
   void LeaveUnread(Pane pane) { unread_[static_cast<std::size_t>(pane)] = true; }
   void SetLabelCaption(Label label, std::string_view caption) override;
   void RepaintLabel(Label label) override;
+  // Only the progress line shows captions as they change; otherwise the last of each is printed.
+  bool FollowsEveryCaption() const override { return showProgress_; }
   int MessageCheckValue() const override { return messageCheckValue_; }
   void YieldToWindow() override {}
   void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;

@@ -36,6 +36,9 @@ class IMainWindowSurface {
 
   virtual void SetLabelCaption(Label label, std::string_view caption) = 0;
   virtual void RepaintLabel(Label label) = 0;
+  // Whether captions are shown as they change (a window, a progress line). A surface that reads
+  // only the last caption of each label may be given only that, and no repaints.
+  virtual bool FollowsEveryCaption() const { return true; }
 
   // Value of chkMessage: 0 when clear.
   virtual int MessageCheckValue() const = 0;

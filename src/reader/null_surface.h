@@ -20,6 +20,7 @@ class NullSurface : public IMainWindowSurface {
   }
   void SetLabelCaption(Label, std::string_view) override {}
   void RepaintLabel(Label) override {}
+  bool FollowsEveryCaption() const override { return false; }
   int MessageCheckValue() const override { return 1; }
   void YieldToWindow() override {}
   void ShowMessage(std::string_view, MessageIcon, std::string_view) override {}
