@@ -58,17 +58,23 @@ void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
         piece = {source_.Data(), static_cast<std::size_t>(dFileLen)};
       }
       at += static_cast<std::int64_t>(piece.size());
+      // Records that follow each other to one place follow each other there too: each run of
+      // them goes on in one piece.
       while (!piece.empty()) {
-        const auto take = static_cast<std::size_t>(
-            std::min<std::int64_t>(entry->length - sent, static_cast<std::int64_t>(piece.size())));
         const OutputPlace place = PlaceOf(*entry);
-        sink.Append(place.deleted ? kDeleted : kDbOut, place.region, piece.substr(0, take));
-        piece.remove_prefix(take);
-        sent += static_cast<std::int64_t>(take);
-        if (sent == entry->length) {
+        std::size_t run = 0;
+        while (run < piece.size()) {
+          const auto take = static_cast<std::size_t>(std::min<std::int64_t>(
+              entry->length - sent, static_cast<std::int64_t>(piece.size() - run)));
+          run += take;
+          sent += static_cast<std::int64_t>(take);
+          if (sent < entry->length) break;  // the record goes on in the next piece
           ++entry;
           sent = 0;
+          if (entry == plan.entries.end() || PlaceOf(*entry) != place) break;
         }
+        sink.Append(place.deleted ? kDeleted : kDbOut, place.region, piece.substr(0, run));
+        piece.remove_prefix(run);
       }
     }
     if (firstRead && read.Digest() != *firstRead) Fail(std::nullopt, kChanged);

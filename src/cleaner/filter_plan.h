@@ -48,6 +48,7 @@ static_assert(sizeof(PlanEntry) <= 24, "a plan holds millions of entries");
 struct OutputPlace {
   bool deleted = false;
   std::size_t region = 0;
+  bool operator==(const OutputPlace&) const = default;
 };
 inline OutputPlace PlaceOf(const PlanEntry& entry) {
   if (!entry.Dropped()) return {false, static_cast<std::size_t>(entry.group)};
