@@ -9,12 +9,8 @@
 
 namespace qel {
 
-namespace {
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-}  // namespace
-
 ZeroedBlock::ZeroedBlock(std::size_t size) {
-  if (size < kHugePage) {
+  if (size < kHugePageSize) {
     data_ = std::calloc(size == 0 ? 1 : size, 1);
   } else {
     data_ = AllocatePages(size, mappedSize_);  // fresh pages read as zero

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "cleaner_test_support.h"
 #include "database_builder.h"
@@ -41,6 +42,24 @@ class SurfaceThatActs : public RecordingSurface {
   When when_;
 };
 
+// One way the server may save over the input.
+struct Save {
+  const char* what;
+  std::function<void(const fs::path&)> save;
+};
+
+// The saves both tests make besides their own: the file cut short in place, or a new file
+// renamed over its name.
+std::vector<Save> CommonSaves(const std::string& bytes) {
+  return {{"cut short in place",
+           [size = bytes.size()](const fs::path& file) { fs::resize_file(file, size / 2); }},
+          {"a new file renamed over the name", [bytes](const fs::path& file) {
+             const auto fresh = file.parent_path() / "autosave.tmp";
+             std::ofstream(fresh, std::ios::binary) << bytes;
+             fs::rename(fresh, file);
+           }}};
+}
+
 TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
   sds::DatabaseBuilder builder;
   builder.Header();
@@ -50,29 +69,12 @@ TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
   std::string saved = bytes;
   saved[saved.size() - 1] ^= 0x55;  // the same size, one byte else
 
-  struct Case {
-    const char* what;
-    std::function<void(const fs::path&)> save;
-  };
-  const auto later = [](const fs::path& file) {
-    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
-  };
-  const Case cases[] = {
-      {"rewritten in place, same size",
-       [&](const fs::path& file) {
-         std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << saved;
-         later(file);
-       }},
-      {"cut short in place",
-       [&](const fs::path& file) { fs::resize_file(file, bytes.size() / 2); }},
-      {"a new file renamed over the name",
-       [&](const fs::path& file) {
-         const auto fresh = file.parent_path() / "autosave.tmp";
-         std::ofstream(fresh, std::ios::binary) << bytes;
-         fs::rename(fresh, file);
-       }},
-  };
-  for (const Case& c : cases) {
+  std::vector<Save> cases = CommonSaves(bytes);
+  cases.push_back({"rewritten in place, same size", [&](const fs::path& file) {
+                     std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << saved;
+                     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
+                   }});
+  for (const Save& c : cases) {
     for (const char* pass : {"Full", "FilterDB"}) {
       const std::string where = std::string(c.what) + ", " + pass;
       TempDir dir;
@@ -113,32 +115,18 @@ TEST(InputChange, AnInputChangedBetweenTheTwoReadsOfTheFilterPassStopsItWithNoth
   std::string saved = bytes;
   saved[saved.size() / 2] ^= 0x55;
 
-  struct Case {
-    const char* what;
-    std::function<void(const fs::path&)> save;
-  };
-  const Case cases[] = {
-      // Nothing but the bytes tells this one: size and time are as they were.
-      {"one byte rewritten in place within the same time stamp",
-       [&](const fs::path& file) {
+  std::vector<Save> cases = CommonSaves(bytes);
+  // Nothing but the bytes tells this one: size and time are as they were.
+  cases.push_back(
+      {"one byte rewritten in place within the same time stamp", [&](const fs::path& file) {
          const auto time = fs::last_write_time(file);
          std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << saved;
          fs::last_write_time(file, time);
-       }},
-      {"cut short in place",
-       [&](const fs::path& file) { fs::resize_file(file, bytes.size() / 2); }},
-      {"grown in place",
-       [&](const fs::path& file) {
-         std::ofstream(file, std::ios::binary | std::ios::app) << "more";
-       }},
-      {"a new file renamed over the name",
-       [&](const fs::path& file) {
-         const auto fresh = file.parent_path() / "autosave.tmp";
-         std::ofstream(fresh, std::ios::binary) << bytes;
-         fs::rename(fresh, file);
-       }},
-  };
-  for (const Case& c : cases) {
+       }});
+  cases.push_back({"grown in place", [](const fs::path& file) {
+                     std::ofstream(file, std::ios::binary | std::ios::app) << "more";
+                   }});
+  for (const Save& c : cases) {
     TempDir dir;
     const fs::path input = dir.Write("campaign.sds", bytes);
     fs::create_directory(dir.Path() / "out");
