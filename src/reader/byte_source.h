@@ -50,6 +50,15 @@ class ByteSource {
     return Load(offset, length);
   }
 
+  // How many bytes from offset on are at hand without a read (0 when offset is not), with
+  // bytes set to the first: a decoder reads a record that lies inside them directly. They stay
+  // valid until the next read of bytes outside them.
+  std::int64_t AtHand(std::int64_t offset, const char*& bytes) const {
+    if (offset < base_ || offset >= base_ + filled_) return 0;
+    bytes = window_.Data() + (offset - base_);
+    return base_ + filled_ - offset;
+  }
+
   // A streaming source may forget the bytes before offset.
   void KeepFrom(std::int64_t offset) { keepFrom_ = offset; }
 

@@ -62,10 +62,28 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   const std::int64_t r = dCursor - 14;
   lastCharacter_ = {};
 
+  // The cursor is kept here and stored on the way out, whichever way that is.
+  std::int64_t cursor = dCursor;
+  struct CursorOut {
+    std::int64_t& to;
+    const std::int64_t& from;
+    ~CursorOut() { to = from; }
+  } cursorOut{dCursor, cursor};
+
+  // The numbers are read in place while they lie in the bytes at hand from r on. Once one does
+  // not, every later one goes through ReadNumber: that read may move the window.
+  const char* bytes = nullptr;
+  std::int64_t atHand = source_.AtHand(r, bytes);
+  // The number that ends at a record offset (4 or more).
+  auto number = [&](std::int64_t end) {
+    if (end <= atHand) return Number32(bytes + end - 4);
+    atHand = 0;
+    return ReadNumber(r + end, 4);
+  };
   // A 16-bit field at a record offset; false when it is over 32767.
   auto field16 = [&](std::int64_t at, std::int32_t& value) {
-    dCursor = r + at + 4;
-    value = ReadNumber(dCursor, 4);
+    cursor = r + at + 4;
+    value = number(at + 4);
     return value <= kInt16Max;
   };
 
@@ -98,13 +116,13 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   const TextField playerName{r + p + 8, nameLength};
   lastCharacter_ = {playerName.at, nameLength, retention};
   const std::int64_t q = p + 8 + nameLength;
-  const std::int32_t glicko = ReadNumber(r + q + 4, 4);
-  const std::int32_t curPrestige = ReadNumber(r + q + 8, 4);
-  const std::int32_t lifePrestige = ReadNumber(r + q + 12, 4);
-  dCursor = r + q + 12;
+  const std::int32_t glicko = number(q + 4);
+  const std::int32_t curPrestige = number(q + 8);
+  const std::int32_t lifePrestige = number(q + 12);
+  cursor = r + q + 12;
 
   if (q + 66 == size) {
-    dCursor = r + q + 12 + kAITail;
+    cursor = r + q + 12 + kAITail;
     ++iAIChars;
     ++aiRetention_[retention];
     lObjectKind = kAICharacter;
@@ -121,7 +139,7 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   std::int32_t ipLength = 0;
   if (!field16(q + 82 + accountLength, ipLength)) return false;
   const TextField ip{r + q + 86 + accountLength, ipLength};
-  dCursor = r + q + kHumanEndAfterQ + accountLength + ipLength;
+  cursor = r + q + kHumanEndAfterQ + accountLength + ipLength;
 
   PlayerCollection& roster = *PlayerCollection_;
   if (roster.Count() == 0) {

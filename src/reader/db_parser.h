@@ -1,7 +1,9 @@
 // CDBParser: the parser over one database file, its state and the passes of the reader.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,6 +103,14 @@ class CDBParser {
   }
 
   std::int32_t ReadNumberSlow(std::int64_t endPos, int n) const;
+
+  // ReadNumber's 4-byte rule for bytes already at hand: low byte first, 2^31 or more gives 0.
+  static std::int32_t Number32(const char* bytes) {
+    std::uint32_t value;
+    std::memcpy(&value, bytes, 4);
+    static_assert(std::endian::native == std::endian::little);
+    return value > 0x7FFFFFFFu ? 0 : static_cast<std::int32_t>(value);
+  }
 
   // Decodes the campaign header into txtCampaignInfo and leaves dCursor on the first record.
   void ParseCampaignHeader();
