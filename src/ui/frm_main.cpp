@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <chrono>
 
 #include "app_version.h"
 #include "db_cleaner.h"
@@ -17,6 +19,8 @@
 #include "frm_about.h"
 #include "guarded_pass.h"
 #include "interrupts.h"
+#include "pass_progress.h"
+#include "pass_thread.h"
 
 namespace qel {
 
@@ -26,7 +30,8 @@ constexpr const char* kInaccurateNotice =
     "can still be run though, just wait for it to finish.";
 }  // namespace
 
-// Every command disabled while a pass runs; the surface brought up to date at its end.
+// Every command disabled and the progress bar shown while a pass runs; the surface brought up
+// to date at its end, the window taking input while long panes fill.
 struct frmMain::PassScope {
   frmMain& window;
   explicit PassScope(frmMain& w) : window(w) {
@@ -34,10 +39,17 @@ struct frmMain::PassScope {
     window.SetCommandsEnabled(false);
     window.yieldGate_.Reset();
     for (FrameGate& gate : window.repaintGates_) gate.Reset();
+    window.feed_.Clear();
+    window.staProgress_->Begin();
+    window.passTick_->start();
   }
   ~PassScope() {
+    window.passTick_->stop();
+    window.TakeFeed();
+    window.staProgress_->Show({"Showing", 0, 0});
+    window.FlushSurface(true);
+    window.staProgress_->End();
     window.passRunning_ = false;
-    window.FlushSurface();
     window.SetCommandsEnabled(true);
   }
   PassScope(const PassScope&) = delete;
@@ -75,28 +87,36 @@ frmMain::frmMain(CQELGlobal& global, WindowServices services)
     }
   });
   interruptWatch->start(100);
+
+  passTick_ = new QTimer(this);
+  passTick_->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(FrameGate::kFrame));
+  connect(passTick_, &QTimer::timeout, this, &frmMain::TakeFeed);
 }
 
 frmMain::~frmMain() = default;
 
 void frmMain::ConnectCommands() {
-  auto on = [this](auto* sender, auto signal, void (frmMain::*command)()) {
-    connect(sender, signal, this,
-            [this, command] { RunCommand([this, command] { (this->*command)(); }); });
+  // Each command hands the focus afterwards to its button (a menu command to the button of the
+  // same command), or back where it was.
+  auto on = [this](auto* sender, auto signal, void (frmMain::*command)(),
+                   QWidget* focusAfter = nullptr) {
+    connect(sender, signal, this, [this, command, focusAfter] {
+      RunCommand([this, command] { (this->*command)(); }, focusAfter);
+    });
   };
-  on(mnuFileSelectInputFile_, &QAction::triggered, &frmMain::ChooseInputFile);
-  on(cmdOpenInputFile_, &QPushButton::clicked, &frmMain::ChooseInputFile);
+  on(mnuFileSelectInputFile_, &QAction::triggered, &frmMain::ChooseInputFile, cmdOpenInputFile_);
+  on(cmdOpenInputFile_, &QPushButton::clicked, &frmMain::ChooseInputFile, cmdOpenInputFile_);
   // "Save Results" does nothing, as it always has.
   connect(mnuFileExit_, &QAction::triggered, this, [this] { RunCommand([this] { close(); }); });
   connect(mnuActionParseFull_, &QAction::triggered, this,
-          [this] { RunCommand([this] { FullParse(); }); });
+          [this] { RunCommand([this] { FullParse(); }, cmdParseFull_); });
   on(mnuActionParsePlayer_, &QAction::triggered, &frmMain::PlayerParse);
   on(mnuActionParseMap_, &QAction::triggered, &frmMain::MapParse);
-  on(mnuActionPreviewFilter_, &QAction::triggered, &frmMain::PreviewFilter);
+  on(mnuActionPreviewFilter_, &QAction::triggered, &frmMain::PreviewFilter, cmdFilterDB_);
   on(mnuHelpAbout_, &QAction::triggered, &frmMain::About);
-  on(cmdParseFull_, &QPushButton::clicked, &frmMain::ParseFullButton);
-  on(cmdFilterDB_, &QPushButton::clicked, &frmMain::FilterDB);
-  on(cmdOutputCSV_, &QPushButton::clicked, &frmMain::OutputCSV);
+  on(cmdParseFull_, &QPushButton::clicked, &frmMain::ParseFullButton, cmdParseFull_);
+  on(cmdFilterDB_, &QPushButton::clicked, &frmMain::FilterDB, cmdFilterDB_);
+  on(cmdOutputCSV_, &QPushButton::clicked, &frmMain::OutputCSV, cmdOutputCSV_);
 }
 
 void frmMain::CenterOnScreen() {
@@ -114,8 +134,10 @@ void frmMain::SetCommandsEnabled(bool enabled) {
     button->setEnabled(enabled);
 }
 
-void frmMain::RunCommand(const std::function<void()>& command) {
+void frmMain::RunCommand(const std::function<void()>& command, QWidget* focusAfter) {
   if (passRunning_) return;
+  if (!focusAfter && commandDepth_ == 0) focusAfter = QApplication::focusWidget();
+  const QPointer<QWidget> focus = focusAfter && isAncestorOf(focusAfter) ? focusAfter : nullptr;
   ++commandDepth_;
   try {
     command();
@@ -129,6 +151,7 @@ void frmMain::RunCommand(const std::function<void()>& command) {
     closePending_ = false;
     close();
   }
+  if (focus && isVisible() && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::QuitIfInterrupted() {
@@ -152,7 +175,11 @@ bool frmMain::RunPass(const std::function<void()>& pass) {
   PassOutcome outcome;
   {
     PassScope scope(*this);
-    outcome = RunGuarded(global_.InputFileName(), pass);
+    RunOffThread([&] {
+      if (passProbe_) passProbe_({"Starting", 0, 0});
+      outcome = RunGuarded(global_.InputFileName(), pass);
+      DecodeDirtyPanes();
+    });
   }
   // An interrupted pass has removed what it wrote; the window quits when the command ends.
   if (outcome.kind != PassOutcome::Kind::kFailed)

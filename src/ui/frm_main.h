@@ -6,12 +6,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common_dialog.h"
 #include "cqel_global.h"
 #include "frame_gate.h"
 #include "main_window_surface.h"
+#include "pass_feed.h"
 #include "player_collection.h"
 #include "window_services.h"
 
@@ -27,6 +29,7 @@ class QTimer;
 namespace qel {
 
 class CDBCleaner;
+class PassProgress;
 
 class frmMain : public QMainWindow, public IMainWindowSurface {
   Q_OBJECT
@@ -38,8 +41,14 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
 
   void CenterOnScreen();
 
+  // Called on a pass's thread as it starts ("Starting") and each time it tells how far it is;
+  // tests hold a pass there to watch the window meanwhile.
+  void SetPassProbe(std::function<void(const PassStep&)> probe) { passProbe_ = std::move(probe); }
+
   // The surface. Panes and captions keep the bytes they were given; the widgets show them
   // decoded, brought up to date at most once a frame while a pass runs and always at its end.
+  // A pass runs on a thread of its own: what it tells the window reaches it by queued calls,
+  // and a box or the check box is asked for on the window's thread, the pass waiting meanwhile.
   void SetPaneText(Pane pane, std::string text) override;
   const std::string& PaneText(Pane pane) const override;
   void SetLabelCaption(Label label, std::string_view caption) override;
@@ -49,6 +58,8 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;
   // Shown for a while over the first status panel.
   void StatusNote(std::string_view text) override;
+  // Shown on the bar over the first status panel while the pass runs.
+  void Progress(std::string_view phase, std::int64_t done, std::int64_t total) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,9 +85,10 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   void About();
 
   // Runs a command; nothing it throws reaches the event loop, and a close asked for meanwhile
-  // happens when it has ended.
-  void RunCommand(const std::function<void()>& command);
-  // Runs a pass with every command disabled; a failure that stops it is shown in one error box.
+  // happens when it has ended. The focus then goes to focusAfter (when null, where it was).
+  void RunCommand(const std::function<void()>& command, QWidget* focusAfter = nullptr);
+  // Runs a pass off the window's thread with every command disabled, the window painting and
+  // taking input all the while; a failure that stops it is shown in one error box.
   bool RunPass(const std::function<void()>& pass);
   void ShowBox(const QString& text, MessageIcon icon, const QString& title = {});
   void SetCommandsEnabled(bool enabled);
@@ -85,8 +97,15 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   void QuitIfInterrupted();
   // What the output commits tell the window: waiting paints, mended things get a box.
   CommitOptions OutputOptions();
-  void FlushSurface();
+  // Brings the widgets up to date; a long pane text goes in pieces, events processed between
+  // them when yielding.
+  void FlushSurface(bool yielding = false);
   void FlushLabel(std::size_t label);
+  // What the pass left in the feed, shown: captions and progress.
+  void TakeFeed();
+  // On the pass's thread: the panes it set, decoded for display, so the window only fills them.
+  void DecodeDirtyPanes();
+  bool OnPassThread() const { return std::this_thread::get_id() != windowThread_; }
 
   CQELGlobal& global_;
   WindowServices services_;
@@ -108,6 +127,9 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   QLabel* staStatusPanel2_ = nullptr;
   QLabel* staStatusNote_ = nullptr;
   QTimer* staStatusNoteTimer_ = nullptr;
+  PassProgress* staProgress_ = nullptr;
+  // Takes the feed once a frame while a pass runs.
+  QTimer* passTick_ = nullptr;
   QAction* mnuFileSelectInputFile_ = nullptr;
   QAction* mnuFileSaveResults_ = nullptr;
   QAction* mnuFileExit_ = nullptr;
@@ -119,10 +141,15 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
 
   std::array<std::string, kPaneCount> paneBytes_;
   std::array<bool, kPaneCount> paneDirty_{};
+  std::array<QString, kPaneCount> paneDecoded_;  // valid when paneReady_
+  std::array<bool, kPaneCount> paneReady_{};
   std::array<std::string, kLabelCount> captionBytes_;
   std::array<bool, kLabelCount> captionDirty_{};
   FrameGate yieldGate_;
   std::array<FrameGate, kLabelCount> repaintGates_;
+  PassFeed feed_;
+  std::function<void(const PassStep&)> passProbe_;
+  const std::thread::id windowThread_ = std::this_thread::get_id();
 
   int commandDepth_ = 0;
   bool passRunning_ = false;

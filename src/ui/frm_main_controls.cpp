@@ -10,11 +10,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <vector>
 
 #include "caption_fit.h"
 #include "frm_main.h"
+#include "pass_progress.h"
 #include "tab_page.h"
 
 namespace qel {
@@ -88,6 +91,8 @@ void frmMain::BuildControls() {
     pane->setVerticalScrollBarPolicy(design.scrollBar ? Qt::ScrollBarAlwaysOn
                                                       : Qt::ScrollBarAlwaysOff);
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab leaves the pane like any other control; the reports hold no typed tabs.
+    pane->setTabChangesFocus(true);
     tab_->addTab(new TabPage(*tab_, *pane, design.geometry), QString::fromLatin1(design.tab));
     panes_[static_cast<std::size_t>(design.pane)] = pane;
   }
@@ -123,6 +128,17 @@ void frmMain::BuildControls() {
   for (const ValueLabel& value : kValueLabels)
     labels_[static_cast<std::size_t>(value.label)] =
         AddLabel(client, value.name, kInitialCaption.data(), value.geometry);
+
+  // Tab goes as one reads the window: the tabs, the pane shown, the file name, the buttons left
+  // to right, then the check box below them.
+  std::vector<QWidget*> order = {tab_->tabBar()};
+  for (const PaneDesign& design : kPanes)
+    order.push_back(panes_[static_cast<std::size_t>(design.pane)]);
+  for (QWidget* next :
+       std::initializer_list<QWidget*>{txtInputFileName_, cmdOpenInputFile_, cmdParseFull_,
+                                       cmdOutputCSV_, cmdFilterDB_, chkMessage_})
+    order.push_back(next);
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void frmMain::BuildMenus() {
@@ -184,6 +200,9 @@ void frmMain::BuildStatusBar() {
   staStatusNoteTimer_->setSingleShot(true);
   staStatusNoteTimer_->setInterval(8000);
   connect(staStatusNoteTimer_, &QTimer::timeout, staStatusNote_, &QLabel::hide);
+  // While a pass runs its bar covers panel 1 too, and hides again after it.
+  staProgress_ = new PassProgress(staStatus);
+  staProgress_->setGeometry(1, 2, 532, 21);
 
   auto showDate = [this] {
     staStatusPanel2_->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));

@@ -1,4 +1,6 @@
-// frmMain as the passes' surface: bytes kept, widgets updated at most once a frame.
+// frmMain as the passes' surface: bytes kept, widgets updated at most once a frame. A pass runs
+// on its own thread: captions and progress go through the feed, boxes and the check box are
+// asked for on the window's thread, the pass waiting for the answer.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -7,6 +9,9 @@
 
 #include "app_version.h"
 #include "frm_main.h"
+#include "pane_fill.h"
+#include "pass_progress.h"
+#include "pass_thread.h"
 #include "windows1252.h"
 
 namespace qel {
@@ -19,41 +24,87 @@ std::size_t Index(Label label) { return static_cast<std::size_t>(label); }
 void frmMain::SetPaneText(Pane pane, std::string text) {
   paneBytes_[Index(pane)] = std::move(text);
   paneDirty_[Index(pane)] = true;
+  paneReady_[Index(pane)] = false;
   if (!passRunning_) FlushSurface();
 }
 
 const std::string& frmMain::PaneText(Pane pane) const { return paneBytes_[Index(pane)]; }
 
 void frmMain::SetLabelCaption(Label label, std::string_view caption) {
+  if (OnPassThread()) {
+    feed_.SetCaption(label, caption);
+    if (passProbe_ && label == Label::lblShiptCnt) passProbe_(PassFeed::PruningStep(caption));
+    return;
+  }
   captionBytes_[Index(label)].assign(caption);
   captionDirty_[Index(label)] = true;
   if (!passRunning_) FlushSurface();
 }
 
 void frmMain::RepaintLabel(Label label) {
+  // The window takes the pass's captions once a frame and paints them itself.
+  if (OnPassThread()) return;
   if (!repaintGates_[Index(label)].Due()) return;
   FlushLabel(Index(label));
   labels_[Index(label)]->repaint();
 }
 
-int frmMain::MessageCheckValue() const { return chkMessage_->isChecked() ? 1 : 0; }
+int frmMain::MessageCheckValue() const {
+  return CallOnThreadOf(const_cast<frmMain&>(*this),
+                        [this] { return chkMessage_->isChecked() ? 1 : 0; });
+}
 
 void frmMain::YieldToWindow() {
-  if (!yieldGate_.Due()) return;
+  // The window's thread runs its own event loop while a pass runs.
+  if (OnPassThread() || !yieldGate_.Due()) return;
   FlushSurface();
   QApplication::processEvents();
 }
 
 void frmMain::ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) {
-  FlushSurface();
-  ShowBox(DecodeWindows1252(text), icon, DecodeWindows1252(title));
+  if (OnPassThread()) DecodeDirtyPanes();
+  // The pass waits here until the box is answered, so boxes keep their order.
+  CallOnThreadOf(*this, [&] {
+    FlushSurface(passRunning_);
+    ShowBox(DecodeWindows1252(text), icon, DecodeWindows1252(title));
+  });
 }
 
 void frmMain::StatusNote(std::string_view text) {
+  if (OnPassThread()) {
+    QMetaObject::invokeMethod(
+        this, [this, note = std::string(text)] { StatusNote(note); }, Qt::QueuedConnection);
+    return;
+  }
   staStatusNote_->setText(DecodeWindows1252(text));
   staStatusNote_->show();
   staStatusNote_->raise();
   staStatusNoteTimer_->start();
+}
+
+void frmMain::Progress(std::string_view phase, std::int64_t done, std::int64_t total) {
+  if (!OnPassThread()) return;
+  feed_.SetStep(phase, done, total);
+  if (passProbe_) passProbe_({std::string(phase), done, total});
+}
+
+void frmMain::TakeFeed() {
+  PassFeed::Taken taken = feed_.Take();
+  for (std::size_t label = 0; label < taken.captions.size(); ++label) {
+    if (!taken.captions[label]) continue;
+    captionBytes_[label] = std::move(*taken.captions[label]);
+    captionDirty_[label] = true;
+    FlushLabel(label);
+  }
+  if (taken.step) staProgress_->Show(*taken.step);
+}
+
+void frmMain::DecodeDirtyPanes() {
+  for (std::size_t pane = 0; pane < panes_.size(); ++pane) {
+    if (!paneDirty_[pane] || paneReady_[pane]) continue;
+    paneDecoded_[pane] = DisplayText(paneBytes_[pane]);
+    paneReady_[pane] = true;
+  }
 }
 
 void frmMain::FlushLabel(std::size_t label) {
@@ -62,11 +113,17 @@ void frmMain::FlushLabel(std::size_t label) {
   labels_[label]->setText(DecodeWindows1252(captionBytes_[label]));
 }
 
-void frmMain::FlushSurface() {
+void frmMain::FlushSurface(bool yielding) {
+  TakeFeed();
+  const std::function<void()> between = [] { QApplication::processEvents(); };
   for (std::size_t pane = 0; pane < panes_.size(); ++pane) {
     if (!paneDirty_[pane]) continue;
     paneDirty_[pane] = false;
-    panes_[pane]->setPlainText(DisplayText(paneBytes_[pane]));
+    const QString text =
+        paneReady_[pane] ? std::move(paneDecoded_[pane]) : DisplayText(paneBytes_[pane]);
+    paneReady_[pane] = false;
+    paneDecoded_[pane] = QString();
+    FillPane(*panes_[pane], text, yielding ? between : nullptr);
   }
   for (std::size_t label = 0; label < labels_.size(); ++label) FlushLabel(label);
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "pass_watch.h"
 #include "test_databases.h"
 #include "window_harness.h"
 
@@ -60,7 +61,7 @@ TEST(MainWindowSurface, ShipPruningRepaintsItsLabelsAtMostOnceAFrameAndShowsTheE
   EXPECT_EQ(w.CaptionShown("lblObjectCount"), "10000");
 }
 
-TEST(MainWindowSurface, APassProcessesEventsAtMostOnceAFrame) {
+TEST(MainWindowSurface, APassLetsTheWindowProcessEventsWhileItRuns) {
   WindowHarness w;
   constexpr int kCharacters = 3000;
   sds::DatabaseBuilder builder;
@@ -73,13 +74,12 @@ TEST(MainWindowSurface, APassProcessesEventsAtMostOnceAFrame) {
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] { ++rounds; });
   ticker.start(0);
-  QElapsedTimer clock;
-  clock.start();
+  // The pass runs on its own thread: held at its start, the window goes on meanwhile.
+  PassWatch watch(*w.window);
+  watch.HoldEachPhase(3);
   w.Trigger("mnuActionParseFull");
-  const qint64 elapsedMs = clock.elapsed();
   ticker.stop();
-  EXPECT_GE(rounds, 1);  // the window was let through at least once
-  EXPECT_LE(rounds, elapsedMs / 15 + 2) << kCharacters << " yields over " << elapsedMs << " ms";
+  EXPECT_GE(rounds, 3);
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <chrono>
-#include <thread>
 
 #include "campaign_generator.h"
+#include "pass_watch.h"
 #include "window_harness.h"
 
 namespace qel::test {
@@ -43,10 +42,10 @@ TEST(WindowUnderStress, CommandsAndClosesDuringAPassStartNothingAndTheCloseWaits
           action->trigger();
       }
       w.window->close();
-      // The window takes input at most once a frame: hold the pass a frame's time, so that its
-      // next yields let the clicks in again (25 rounds of them).
-      if (rounds < 25) std::this_thread::sleep_for(std::chrono::milliseconds(16));
     });
+    // The pass is held in each of its phases until the window has turned 25 times there.
+    PassWatch watch(*w.window);
+    watch.HoldEachPhase(25);
     w.boxes->onShow = [&](const RecordedBox&) {
       visibleThroughout = visibleThroughout && w.window->isVisible();
     };
