@@ -46,12 +46,14 @@ std::filesystem::path ResolveLinks(OutputFileSystem& fs, std::filesystem::path p
 }
 
 void CheckOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder) {
+  // Named by its absolute path: "." tells nobody which folder it was.
+  const std::filesystem::path shown = AbsolutePath(folder);
   FileStatus status;
   if (const int error = fs.Status(folder.string(), status))
-    FailOn(folder, "the output folder cannot be used", error);
-  if (status.kind != FileKind::kFolder) FailOn(folder, "the output folder cannot be used", ENOTDIR);
+    FailOn(shown, "the output folder cannot be used", error);
+  if (status.kind != FileKind::kFolder) FailOn(shown, "the output folder cannot be used", ENOTDIR);
   if (const int error = fs.CanWrite(folder.string()))
-    FailOn(folder, "the output folder cannot be written", error);
+    FailOn(shown, "the output folder cannot be written", error);
 }
 
 std::vector<OutputTarget> PlanTargets(OutputFileSystem& fs,

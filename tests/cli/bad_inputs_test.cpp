@@ -303,6 +303,21 @@ TEST(BadInputs, FilesThatCannotBeOpenedAndFoldersThatCannotBeWritten) {
   EXPECT_FALSE(fs::exists(dir.Path() / "p.xls"));
   EXPECT_FALSE(fs::exists(dir.Path() / "dbout.sds"));
   EXPECT_EQ(ReadWholeFile(good), kH);
+
+  // The working folder, the outputs' folder when none is named, is named by its absolute path.
+  struct InFolder {
+    fs::path before = fs::current_path();
+    explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(before); }
+  } const inUnwritable(unwritable);
+  const std::string cannotWrite =
+      unwritable + ": the output folder cannot be written: " + std::strerror(writeError) + "\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"filter", good}, {"players", good, "--out", "p.xls"}}) {
+    const QeldbResult r = Qeldb(args);
+    EXPECT_EQ(r.code, 1) << args[0];
+    EXPECT_EQ(r.err, cannotWrite) << args[0];
+  }
 }
 
 }  // namespace
