@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QTest>
 #include <QWindow>
 
@@ -65,6 +66,21 @@ TEST(WindowWhileAPassRuns, EveryPhaseOfBothPassesTakesInput) {
     EXPECT_EQ(w.boxes->boxes.size(), command.boxes);
     EXPECT_FALSE(w.Find<QWidget>("staProgress").isVisible()) << "the bar hides after the pass";
   }
+}
+
+TEST(WindowWhileAPassRuns, ThePreviewsDryRunTakesInputInEachPhase) {
+  WindowHarness w;
+  w.Choose(w.Database("big.sds", Campaign()));
+  PassWatch watch(*w.window);
+  watch.HoldEachPhase(3);
+  bool previewed = false;
+  w.onModal = [&](QDialog& dialog) { previewed = dialog.objectName() == "frmPreview"; };
+  w.Trigger("mnuActionPreviewFilter");
+  EXPECT_TRUE(previewed);
+  const auto turns = watch.TurnsByPhase();
+  for (const char* phase : {"Starting", "Reading"})
+    EXPECT_GE(turns.count(phase) ? turns.at(phase) : 0, 3) << phase;
+  EXPECT_EQ(w.boxes->boxes.size(), 0u) << "a dry run shows no box";
 }
 
 TEST(WindowWhileAPassRuns, ACloseInAnyPhaseClosesTheWindowOnceThePassAndItsBoxesAreDone) {
