@@ -10,7 +10,8 @@
 namespace qel {
 
 ZeroedBlock::ZeroedBlock(std::size_t size) {
-  if (size < kHugePageSize) {
+  // From a quarter of a huge page on, one huge page costs less than the small pages' faults.
+  if (size < kHugePageSize / 4) {
     data_ = std::calloc(size == 0 ? 1 : size, 1);
   } else {
     data_ = AllocatePages(size, mappedSize_);  // fresh pages read as zero
