@@ -43,6 +43,12 @@ class PassWatch {
     if (!changed_.wait_for(lock, std::chrono::seconds(30), done))
       ADD_FAILURE() << "the window did not turn while the pass was held";
   }
+  // On the pass's thread: waits until the window has turned that many times more.
+  void HoldForTurns(int turns) {
+    int until = 0;
+    Locked([&] { until = total_ + turns; });
+    HoldUntil([&] { return total_ >= until; });
+  }
   // On the pass's thread: waits until the window has turned `turns` times showing phase.
   void HoldUntilShown(const std::string& phase, int turns) {
     HoldUntil([&] { return turns_[phase] >= turns; });
@@ -64,6 +70,7 @@ class PassWatch {
     {
       const std::lock_guard lock(mutex_);
       ++turns_[phase];
+      ++total_;
     }
     changed_.notify_all();
     if (onTurn) onTurn(phase);
@@ -74,6 +81,7 @@ class PassWatch {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::string, int> turns_;
+  int total_ = 0;
   std::set<std::string> held_;  // the pass's thread only
 };
 

@@ -7,13 +7,15 @@
 
 namespace qel::test {
 
-WindowHarness::WindowHarness(bool active) : outputFolder(dir.Path() / "out") {
+WindowHarness::WindowHarness(bool active, std::shared_ptr<OutputFileSystem> fileSystem)
+    : outputFolder(dir.Path() / "out") {
   std::filesystem::create_directory(outputFolder);
   WindowServices services;
   services.messageBoxes = boxes;
   services.fileDialogs = dialogs;
   services.registry = registry;
   services.launcher = launcher;
+  services.fileSystem = std::move(fileSystem);
   services.outputFolder = outputFolder;
   services.quit = [this](int code) { quitCodes.push_back(code); };
   services.runModal = [this](QDialog& dialog) {

@@ -18,8 +18,10 @@ namespace qel::test {
 
 class WindowHarness {
  public:
-  // The window is shown; with active, it is also made the active window (for keys).
-  explicit WindowHarness(bool active = false);
+  // The window is shown; with active, it is also made the active window (for keys). The
+  // outputs go through fileSystem when one is given.
+  explicit WindowHarness(bool active = false,
+                         std::shared_ptr<OutputFileSystem> fileSystem = nullptr);
   ~WindowHarness();
 
   template <typename T>

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QTest>
 #include <QWindow>
+#include <array>
+#include <atomic>
 
 #include "campaign_generator.h"
 #include "database_builder.h"
@@ -127,6 +129,59 @@ TEST(WindowWhileAPassRuns, WaitingForTheOutputFolderTakesInputAndACloseThenIsKep
   };
   w.Click("cmdFilterDB");
   EXPECT_GE(turnsWhileHeld, 20);
+  EXPECT_EQ(w.boxes->boxes.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(w.outputFolder / "dbout.sds"));
+  EXPECT_FALSE(w.window->isVisible());
+}
+
+// Holds the pass at its first read-back check, file flush and folder flush until the window has
+// turned there; a close is asked for at the first of them.
+class HoldingFileSystem : public OutputFileSystem {
+ public:
+  enum Step { kCheck, kFileFlush, kFolderFlush, kSteps };
+  PassWatch* watch = nullptr;
+  std::array<std::atomic<bool>, kSteps> held{};
+  std::atomic<bool> holding{false};
+
+  int ReadWhole(const std::string& path,
+                const std::function<void(std::string_view)>& sink) override {
+    Hold(kCheck);
+    return OutputFileSystem::ReadWhole(path, sink);
+  }
+  int Sync(int handle) override {
+    Hold(kFileFlush);
+    return OutputFileSystem::Sync(handle);
+  }
+  int SyncFolder(const std::string& folder) override {
+    Hold(kFolderFlush);
+    return OutputFileSystem::SyncFolder(folder);
+  }
+
+ private:
+  void Hold(Step step) {
+    if (!watch || held[step].exchange(true)) return;
+    holding = true;
+    watch->HoldForTurns(3);
+    holding = false;
+  }
+};
+
+TEST(WindowWhileAPassRuns, TheReadBackCheckAndTheFlushesTakeInputAndKeepAClose) {
+  auto fs = std::make_shared<HoldingFileSystem>();
+  WindowHarness w(false, fs);
+  w.Find<QCheckBox>("chkMessage").setChecked(true);
+  w.Choose(w.Database("big.sds", Campaign()));
+  PassWatch watch(*w.window);
+  bool sent = false;
+  watch.onTurn = [&](const std::string&) {
+    if (sent || !fs->holding) return;
+    sent = true;
+    CloseFromOutside(*w.window);
+  };
+  fs->watch = &watch;
+  w.Click("cmdFilterDB");
+  for (const auto& held : fs->held) EXPECT_TRUE(held);
+  EXPECT_TRUE(sent);
   EXPECT_EQ(w.boxes->boxes.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(w.outputFolder / "dbout.sds"));
   EXPECT_FALSE(w.window->isVisible());
