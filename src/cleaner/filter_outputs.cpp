@@ -15,8 +15,6 @@ namespace qel {
 namespace {
 // Large sequential reads; the disk and the page cache both like them.
 constexpr std::int64_t kReadPiece = std::int64_t{8} << 20;
-constexpr const char* kChanged =
-    "changed while it was being read (the server may have saved it); run the pass again";
 
 constexpr std::size_t kManifestPiece = std::size_t{1} << 20;
 
@@ -51,7 +49,7 @@ void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
         const long n = input_->ReadAt(
             buffer->Data(), static_cast<std::size_t>(std::min(kReadPiece, dFileLen - at)), at);
         if (n < 0) Fail(std::nullopt, std::string("cannot read the file: ") + std::strerror(-n));
-        if (n == 0) Fail(std::nullopt, kChanged);  // it shrank
+        if (n == 0) Fail(std::nullopt, kInputChanged);  // it shrank
         piece = {buffer->Data(), static_cast<std::size_t>(n)};
         if (firstRead) read.Update(piece);
       } else {
@@ -77,7 +75,7 @@ void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
         piece.remove_prefix(run);
       }
     }
-    if (firstRead && read.Digest() != *firstRead) Fail(std::nullopt, kChanged);
+    if (firstRead && read.Digest() != *firstRead) Fail(std::nullopt, kInputChanged);
   };
 
   OutputLayout layout;

@@ -141,8 +141,7 @@ void CDBCleaner::FilterDatabase() {
   // Asked for the one pass after a preview.
   const std::optional<FileStatus> required = std::exchange(requiredInput_, std::nullopt);
   if (required && (!inputOpenedAs_ || !inputOpenedAs_->Unchanged(*required)))
-    Fail(std::nullopt,
-         "changed while it was being read (the server may have saved it); run the pass again");
+    Fail(std::nullopt, kInputChanged);
   // Nothing is written unless every output can be: the folder is checked, locked and mended
   // before the first message, and held until the outputs are in place.
   OutputCommit commit(

@@ -28,10 +28,7 @@ void InputFile::CheckUnchanged() const {
   FileStatus named;
   const bool same = handle_.Status(now) == 0 && now.Unchanged(opened_) &&
                     StatusOfPath(path_, named) == 0 && named.Unchanged(opened_);
-  if (!same)
-    throw ParseFailure(path_, std::nullopt,
-                       "changed while it was being read (the server may have saved it); run the "
-                       "pass again");
+  if (!same) throw ParseFailure(path_, std::nullopt, kInputChanged);
 }
 
 }  // namespace qel

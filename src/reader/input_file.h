@@ -11,6 +11,10 @@
 
 namespace qel {
 
+// Why a pass stops when its input is not the file it opened any more.
+inline constexpr const char* kInputChanged =
+    "changed while it was being read (the server may have saved it); run the pass again";
+
 class InputFile {
  public:
   // Opens the file read-only without waiting and checks that it is a regular file. The file is
