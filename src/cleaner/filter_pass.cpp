@@ -152,7 +152,10 @@ void CDBCleaner::FilterDatabase() {
                     [this](const std::string& path, const std::string& reason) {
                       frmMainRef->Notice(path, reason);
                     },
-                    [this] { CheckInputUnchanged(); }, verifyOutputs_});
+                    [this] { CheckInputUnchanged(); }, verifyOutputs_,
+                    [this](std::string_view phase, std::int64_t done, std::int64_t total) {
+                      frmMainRef->Progress(phase, done, total);
+                    }});
   if (MessagesWanted())
     ShowMessage("Starting Clean.  Please wait for next message box...", MessageIcon::None);
   plan_ = DecidePlan();

@@ -111,7 +111,7 @@ void OutputCommit::Commit(const OutputLayout& layout) {
     OutputWriter writer(fs_, targets, layout, temps);
     layout.produce(writer);
     writer.Finish();
-    if (options_.verify) writer.Verify();
+    if (options_.verify) writer.Verify(options_.progress);
     writer.Seal();
     for (std::size_t i = 0; i < targets.size(); ++i) {
       const std::string& temp = writer.TempPath(i);

@@ -56,6 +56,8 @@ struct CommitOptions {
   // Each written file is read back from the disk and checked before anything is replaced (off
   // only to measure what the check costs).
   bool verify = true;
+  // Told how far the check has read: "Checking", bytes read of all the files' bytes.
+  std::function<void(std::string_view, std::int64_t, std::int64_t)> progress;
 };
 
 // An output set from the folder check to the end of its commit. Creating it locks the folder,

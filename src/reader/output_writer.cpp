@@ -249,12 +249,20 @@ class ReadBack {
 };
 }  // namespace
 
-void OutputWriter::Verify() {
+void OutputWriter::Verify(
+    const std::function<void(std::string_view, std::int64_t, std::int64_t)>& progress) {
+  std::int64_t total = 0;
+  for (const auto& file : files_)
+    for (const Region& g : file->regions) total += g.filled;
+  std::int64_t checked = 0;
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const File& f = *files_[i];
     ReadBack readBack(f.regions);
-    if (const int error =
-            fs_.ReadWhole(f.temp, [&](std::string_view chunk) { readBack.Feed(chunk); }))
+    if (const int error = fs_.ReadWhole(f.temp, [&](std::string_view chunk) {
+          readBack.Feed(chunk);
+          checked += static_cast<std::int64_t>(chunk.size());
+          if (progress) progress("Checking", checked, total);
+        }))
       FailOn(f.target->shownName, "cannot read the written file back", error);
     readBack.End();
     if (!readBack.Found()) continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +49,9 @@ class OutputWriter : public OutputSink {
   void Finish();
   // Reads each file back from the file system and compares it, block by block, with what was
   // written; a difference stops the commit naming the file and the first byte that differs.
-  // Done while the disk still writes, so the two overlap.
-  void Verify();
+  // Done while the disk still writes, so the two overlap. progress, if given, is told the bytes
+  // read so far of all the files' bytes.
+  void Verify(const std::function<void(std::string_view, std::int64_t, std::int64_t)>& progress);
   // Gives each file the old one's owner and mode, flushes it to the disk and closes it.
   void Seal();
 

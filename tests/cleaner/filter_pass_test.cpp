@@ -2,6 +2,8 @@
 // files, the counters and messages, and the odd records that stop a pass or are kept anyway.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <vector>
 
 #include "cleaner_test_support.h"
@@ -160,6 +162,39 @@ TEST(FilterPass, GroupsRecordsAndWritesBothFilesInGroupOrder) {
   EXPECT_EQ(cleaner.iHumanChars, 2);
   EXPECT_EQ(cleaner.iAIChars, 2);
   EXPECT_EQ(cleaner.lObjectKind, kHumanCharacter);  // the last record classified
+}
+
+// A surface that keeps what the pass tells of its progress.
+class ProgressSurface : public RecordingSurface {
+ public:
+  void Progress(std::string_view phase, std::int64_t done, std::int64_t total) override {
+    if (phases.empty() || phases.back() != phase) phases.emplace_back(phase);
+    EXPECT_LE(done, total) << phase;
+    last[std::string(phase)] = {done, total};
+  }
+  std::vector<std::string> phases;  // in order, each once per run of it
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> last;
+};
+
+// The pass tells how far it is as it reads, writes and checks what it wrote; the check ends
+// having read every byte of the three outputs.
+TEST(FilterPass, TellsItsProgressThroughEachPhase) {
+  const std::string input = kHeader + sds::CharacterRecord({.id = 1}) + sds::ShipRecord(1) +
+                            sds::FramedRecord(sds::kNewsTag, "n");
+  TempDir dir;
+  const auto path = dir.Write("in.sds", input);
+  ProgressSurface surface;
+  surface.messageCheckValue = 1;
+  TestCleaner cleaner;
+  cleaner.Init(&surface, &surface, path.string());
+  cleaner.SetOutputFolder(dir.Path());
+  cleaner.ParseFile("FilterDB");
+  EXPECT_EQ(surface.phases, (std::vector<std::string>{"Reading", "Writing", "Checking"}));
+  const auto outputs = std::filesystem::file_size(dir.Path() / kDbOutName) +
+                       std::filesystem::file_size(dir.Path() / kDeletedName) +
+                       std::filesystem::file_size(dir.Path() / kManifestName);
+  EXPECT_EQ(surface.last["Checking"],
+            (std::pair{static_cast<std::int64_t>(outputs), static_cast<std::int64_t>(outputs)}));
 }
 
 TEST(FilterPass, OnlyTheClosingMessageUnlessTheBoxIsClear) {
