@@ -1,7 +1,5 @@
 // The filter pass: classification of every record, the six groups and the two output files.
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -271,12 +269,7 @@ void CDBCleaner::AddToPlan(FilterPlan& plan, std::int64_t start) {
 
 void CDBCleaner::PreviewPass() {
   // The folder is only looked at: a dry run creates nothing, not even a probe file.
-  FileStatus folder;
-  int error = fileSystem_->Status(outputFolder_.string(), folder);
-  if (!error && folder.kind != FileKind::kFolder) error = ENOTDIR;
-  if (error)
-    throw ParseFailure(outputFolder_.string(), std::nullopt,
-                       std::string("the output folder cannot be used: ") + std::strerror(error));
+  CheckFolderExists(*fileSystem_, outputFolder_);
   FileStatus journal;
   commitPending_ = fileSystem_->LinkStatus(JournalPath(outputFolder_).string(), journal) == 0;
 

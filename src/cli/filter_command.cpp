@@ -1,6 +1,4 @@
 // qeldb filter: the filter pass, or its dry run, printed for reading or as a JSON document.
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -22,16 +20,6 @@ constexpr std::pair<const char*, Label> kFilterLabels[] = {
     {"Deleted Ship Count:", Label::lblShipCnt},       {"Ship Count:", Label::lblShiptCnt},
     {"File Position in bytes:", Label::lblFilePos},
 };
-
-// A dry run only looks at the folder: no probe file is made to see whether it can be written.
-void CheckFolderExists(OutputFileSystem& fs, const std::filesystem::path& folder) {
-  FileStatus status;
-  int error = fs.Status(folder.string(), status);
-  if (!error && status.kind != FileKind::kFolder) error = ENOTDIR;
-  if (error)
-    throw ParseFailure(folder.string(), std::nullopt,
-                       std::string("the output folder cannot be used: ") + std::strerror(error));
-}
 
 std::optional<std::string> ProblemWith(const CommandLine& line) {
   const bool dryRun = line.options.count("dry-run") > 0;

@@ -45,15 +45,19 @@ std::filesystem::path ResolveLinks(OutputFileSystem& fs, std::filesystem::path p
   FailOn(path, "cannot follow the link", ELOOP);
 }
 
-void CheckOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder) {
+void CheckFolderExists(OutputFileSystem& fs, const std::filesystem::path& folder) {
   // Named by its absolute path: "." tells nobody which folder it was.
   const std::filesystem::path shown = AbsolutePath(folder);
   FileStatus status;
   if (const int error = fs.Status(folder.string(), status))
     FailOn(shown, "the output folder cannot be used", error);
   if (status.kind != FileKind::kFolder) FailOn(shown, "the output folder cannot be used", ENOTDIR);
+}
+
+void CheckOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder) {
+  CheckFolderExists(fs, folder);
   if (const int error = fs.CanWrite(folder.string()))
-    FailOn(shown, "the output folder cannot be written", error);
+    FailOn(AbsolutePath(folder), "the output folder cannot be written", error);
 }
 
 std::vector<OutputTarget> PlanTargets(OutputFileSystem& fs,

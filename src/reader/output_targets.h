@@ -30,6 +30,10 @@ std::filesystem::path FolderOf(const std::filesystem::path& file);
 // cannot be read or followed.
 std::filesystem::path ResolveLinks(OutputFileSystem& fs, std::filesystem::path path);
 
+// The folder is there and is a folder; it is only looked at (a dry run makes no probe file in
+// it). Throws ParseFailure naming it by its absolute path.
+void CheckFolderExists(OutputFileSystem& fs, const std::filesystem::path& folder);
+
 // Checks that folder exists, is a folder and can be written; throws ParseFailure naming it.
 void CheckOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder);
 
