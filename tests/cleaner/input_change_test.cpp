@@ -42,6 +42,15 @@ class SurfaceThatActs : public RecordingSurface {
   When when_;
 };
 
+// A small campaign: five characters with a ship each, and a news story.
+std::string FiveCharacters() {
+  sds::DatabaseBuilder builder;
+  builder.Header();
+  for (std::uint32_t id = 1; id <= 5; ++id) builder.Character({.id = id}).Ship(id);
+  builder.Record(sds::kNewsTag, "headline");
+  return builder.Bytes();
+}
+
 // One way the server may save over the input.
 struct Save {
   const char* what;
@@ -61,11 +70,7 @@ std::vector<Save> CommonSaves(const std::string& bytes) {
 }
 
 TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
-  sds::DatabaseBuilder builder;
-  builder.Header();
-  for (std::uint32_t id = 1; id <= 5; ++id) builder.Character({.id = id}).Ship(id);
-  builder.Record(sds::kNewsTag, "headline");
-  const std::string bytes = builder.Bytes();
+  const std::string bytes = FiveCharacters();
   std::string saved = bytes;
   saved[saved.size() - 1] ^= 0x55;  // the same size, one byte else
 
@@ -107,11 +112,7 @@ TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
 }
 
 TEST(InputChange, AnInputChangedBetweenTheTwoReadsOfTheFilterPassStopsItWithNothingWritten) {
-  sds::DatabaseBuilder builder;
-  builder.Header();
-  for (std::uint32_t id = 1; id <= 5; ++id) builder.Character({.id = id}).Ship(id);
-  builder.Record(sds::kNewsTag, "headline");
-  const std::string bytes = builder.Bytes();
+  const std::string bytes = FiveCharacters();
   std::string saved = bytes;
   saved[saved.size() / 2] ^= 0x55;
 
