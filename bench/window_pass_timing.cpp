@@ -1,7 +1,7 @@
-// Times filter passes run from the main window, as the Filter DB button runs them, with the
-// progress boxes suppressed by the check box (as qeldb --quiet does) and the closing box
-// answered at once.
-//   window_filter_timing DATABASE OUTPUT_FOLDER [RUNS]   prints one line per run, in ms
+// Times passes run from the main window as its buttons run them: Filter DB with the progress
+// boxes suppressed by the check box (as qeldb --quiet does), or Parse Full; every box answered
+// at once. A run ends with the pass's last paint.
+//   window_pass_timing DATABASE OUTPUT_FOLDER [RUNS] [filter|full]   one line per run, in ms
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -36,10 +36,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(qel::kAppTitle);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: window_filter_timing DATABASE OUTPUT_FOLDER [RUNS]\n");
+    std::fprintf(stderr,
+                 "usage: window_pass_timing DATABASE OUTPUT_FOLDER [RUNS] [filter|full]\n");
     return 2;
   }
   const int runs = argc > 3 ? std::stoi(argv[3]) : 5;
+  const bool full = argc > 4 && std::string(argv[4]) == "full";
   qel::CQELGlobal global;
   qel::WindowServices services;
   services.messageBoxes = std::make_shared<AnsweredBoxes>();
@@ -50,11 +52,12 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   window.findChild<QPushButton*>(QStringLiteral("cmdOpenInputFile"))->click();
   window.findChild<QCheckBox*>(QStringLiteral("chkMessage"))->setChecked(true);
-  auto* filter = window.findChild<QPushButton*>(QStringLiteral("cmdFilterDB"));
+  auto* button = window.findChild<QPushButton*>(full ? QStringLiteral("cmdParseFull")
+                                                     : QStringLiteral("cmdFilterDB"));
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer clock;
     clock.start();
-    filter->click();
+    button->click();
     QApplication::processEvents();  // the end-of-pass paint belongs to the pass
     std::printf("%.1f\n", static_cast<double>(clock.nsecsElapsed()) / 1e6);
     std::fflush(stdout);
