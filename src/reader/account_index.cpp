@@ -19,8 +19,8 @@ void AccountIndex::Reserve(std::size_t keys) {
 }
 
 void AccountIndex::Resize(std::size_t slotCount) {
-  ZeroedBlock block(slotCount * sizeof(Slot));
-  Slot* grown = static_cast<Slot*>(block.Data());
+  ByteBuffer block(slotCount * sizeof(Slot), /*zeroed=*/true);
+  Slot* grown = reinterpret_cast<Slot*>(block.Data());
   const std::size_t mask = slotCount - 1;
   for (std::size_t i = 0; i < slotCount_; ++i) {
     const Slot slot = Slots()[i];

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zeroed_block.h"
+#include "byte_buffer.h"
 
 namespace qel {
 
@@ -55,9 +55,9 @@ class AccountIndex {
     std::uint32_t position;
   };
   void Resize(std::size_t slotCount);
-  Slot* Slots() const { return static_cast<Slot*>(slots_.Data()); }
+  Slot* Slots() const { return reinterpret_cast<Slot*>(slots_.Data()); }
 
-  ZeroedBlock slots_;  // zeros: every slot empty
+  ByteBuffer slots_;  // zeros: every slot empty
   std::size_t slotCount_ = 0;
 };
 

@@ -1,16 +1,15 @@
-// Memory for a whole input file, uninitialised, on huge pages where the system offers them.
+// One block of bytes, on huge pages when it is large: a pass's read buffers and growing arrays.
 #pragma once
 
 #include <cstddef>
 
 namespace qel {
 
-// Owns one block of bytes. Large blocks come straight from the system, asking for huge pages:
-// with small pages, faulting in a 100 MB file costs more than reading it.
+// Owns one block (see memory_block.h). Uninitialised unless asked for zeros.
 class ByteBuffer {
  public:
   ByteBuffer() = default;
-  explicit ByteBuffer(std::size_t size);
+  explicit ByteBuffer(std::size_t size, bool zeroed = false);
   ~ByteBuffer();
   ByteBuffer(ByteBuffer&& other) noexcept;
   ByteBuffer& operator=(ByteBuffer&& other) noexcept;
@@ -23,7 +22,7 @@ class ByteBuffer {
   void Release();
 
   char* data_ = nullptr;
-  std::size_t mappedSize_ = 0;  // 0: allocated with new[]
+  std::size_t size_ = 0;
 };
 
 }  // namespace qel

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
 
-#include "page_memory.h"
+#include "memory_block.h"
 
 namespace qel {
 
@@ -19,26 +18,11 @@ class LargeBlockAllocator {
   LargeBlockAllocator(const LargeBlockAllocator<U>&) {}  // NOLINT: rebinding converts implicitly
 
   T* allocate(std::size_t count) {
-    const std::size_t bytes = count * sizeof(T);
-    if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
-    std::size_t mapped = 0;
-    char* block = AllocatePages(bytes, mapped);
-    if (!block) throw std::bad_alloc();
-    return reinterpret_cast<T*>(block);
+    return static_cast<T*>(AllocateBlock(count * sizeof(T), false));
   }
-  void deallocate(T* block, std::size_t count) {
-    const std::size_t bytes = count * sizeof(T);
-    if (bytes < kLarge)
-      ::operator delete(block);
-    else
-      FreePages(reinterpret_cast<char*>(block), PagesSizeFor(bytes));
-  }
+  void deallocate(T* block, std::size_t count) { FreeBlock(block, count * sizeof(T)); }
 
   friend bool operator==(const LargeBlockAllocator&, const LargeBlockAllocator&) { return true; }
-
- private:
-  // Below this, the ordinary heap is cheaper than a mapping of its own.
-  static constexpr std::size_t kLarge = std::size_t{1} << 20;
 };
 
 }  // namespace qel
