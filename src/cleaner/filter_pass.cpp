@@ -23,24 +23,19 @@ bool CDBCleaner::MessagesWanted() const { return frmMainRef->MessageCheckValue()
 // record is taken as 8 bytes long.
 void CDBCleaner::FilterNextObject() {
   const std::int64_t c = dCursor;
-  // The frame is nearly always inside the window: its numbers and tag are then read in place.
-  const char* frame = nullptr;
-  const std::int64_t atHand = source_.AtHand(c, frame);
-  const std::int32_t size = atHand >= 12 ? Number32(frame + 4) : ReadNumber(c + 8, 4);
+  const FrameHead head = HeadAt(c);
+  const std::int32_t size = FrameSize(head);
   if (size > kInt16Max)
     Fail(c,
          "record size " + std::to_string(size) + " is over 32767; the record cannot be classified");
   if (size == 0) ShowMessage("Error in FilterNextObject function", MessageIcon::None);
-  const std::int32_t tagLength = atHand >= 12 ? Number32(frame + 8) : ReadNumber(c + 12, 4);
+  const std::int32_t tagLength = FrameTagLength(head);
   if (tagLength == 0) Fail(c, "tag length is 0; the record cannot be classified");
   if (tagLength > kInt16Max)
     Fail(c, "tag length " + std::to_string(tagLength) +
                 " is over 32767; the record cannot be classified");
   std::string scratch;
-  const std::string_view tag =
-      atHand >= 12 + std::int64_t{tagLength}
-          ? std::string_view(frame + 13, static_cast<std::size_t>(tagLength - 1))
-          : source_.Text(c + 13, tagLength - 1, scratch);
+  const std::string_view tag = FrameTag(head, tagLength, scratch);
   lastClass_ = ClassOfTag(tag);
   dCursor = c + 14;
   const std::int64_t framedEnd = c + 8 + size;

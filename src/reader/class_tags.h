@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace qel {
 
@@ -46,8 +50,26 @@ inline constexpr ClassTag kClassTags[] = {
 // Any other tag: an error object in the full parse, kept with the other records in the filter
 // pass.
 
+namespace class_tags_detail {
+// Every known tag compared by its length first, then in one comparison of a fixed width: the
+// walk asks this of every record.
+template <std::size_t I>
+bool IsKnownTag(std::string_view tag) {
+  constexpr std::string_view known = kClassTags[I].tag;
+  return tag.size() == known.size() && std::memcmp(tag.data(), known.data(), known.size()) == 0;
+}
+template <std::size_t... I>
+RecordClass ClassOfTag(std::string_view tag, std::index_sequence<I...>) {
+  RecordClass found = RecordClass::kUnknown;
+  static_cast<void>(((IsKnownTag<I>(tag) && (found = kClassTags[I].recordClass, true)) || ...));
+  return found;
+}
+}  // namespace class_tags_detail
+
 // The class of a tag, compared exactly and case-sensitively.
 constexpr RecordClass ClassOfTag(std::string_view tag) {
+  if (!std::is_constant_evaluated())
+    return class_tags_detail::ClassOfTag(tag, std::make_index_sequence<std::size(kClassTags)>());
   for (const ClassTag& known : kClassTags)
     if (known.tag == tag) return known.recordClass;
   return RecordClass::kUnknown;

@@ -112,6 +112,32 @@ class CDBParser {
     return value > 0x7FFFFFFFu ? 0 : static_cast<std::int32_t>(value);
   }
 
+  // The head of the frame at a record's start: its size, its tag length and its tag. The frame
+  // is nearly always inside the window, and is then read in place; otherwise every read goes
+  // through ReadNumber and Text, which may move the window.
+  struct FrameHead {
+    std::int64_t at = 0;
+    const char* bytes = nullptr;
+    std::int64_t atHand = 0;
+  };
+  FrameHead HeadAt(std::int64_t recordStart) const {
+    FrameHead head{recordStart};
+    head.atHand = source_.AtHand(recordStart, head.bytes);
+    return head;
+  }
+  std::int32_t FrameSize(const FrameHead& head) const {
+    return head.atHand >= 12 ? Number32(head.bytes + 4) : ReadNumber(head.at + 8, 4);
+  }
+  std::int32_t FrameTagLength(const FrameHead& head) const {
+    return head.atHand >= 12 ? Number32(head.bytes + 8) : ReadNumber(head.at + 12, 4);
+  }
+  std::string_view FrameTag(const FrameHead& head, std::int32_t tagLength,
+                            std::string& scratch) const {
+    if (head.atHand >= 12 + std::int64_t{tagLength})
+      return {head.bytes + 13, static_cast<std::size_t>(tagLength - 1)};
+    return source_.Text(head.at + 13, tagLength - 1, scratch);
+  }
+
   // Decodes the campaign header into txtCampaignInfo and leaves dCursor on the first record.
   void ParseCampaignHeader();
   // Frames the record at dCursor, hands it to its decoder or steps over it, counts it.

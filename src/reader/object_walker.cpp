@@ -1,8 +1,6 @@
 // The object record frame and the walker of the full parse.
 #include <algorithm>
 #include <cstring>
-#include <iterator>
-#include <utility>
 
 #include "db_parser.h"
 #include "parse_failure.h"
@@ -13,24 +11,6 @@ namespace {
 constexpr std::string_view kFrameTagStart = ".?AV";
 constexpr std::int32_t kPlausibleTagLengthMax = 64;
 
-// ClassOfTag for the walk: every known tag is compared by its length first, then in one
-// comparison of a fixed width, rather than by a loop of general ones per record.
-template <std::size_t I>
-bool IsKnownTag(std::string_view tag) {
-  constexpr std::string_view known = kClassTags[I].tag;
-  return tag.size() == known.size() && std::memcmp(tag.data(), known.data(), known.size()) == 0;
-}
-
-template <std::size_t... I>
-RecordClass ClassOfFramedTag(std::string_view tag, std::index_sequence<I...>) {
-  RecordClass found = RecordClass::kUnknown;
-  static_cast<void>(((IsKnownTag<I>(tag) && (found = kClassTags[I].recordClass, true)) || ...));
-  return found;
-}
-
-RecordClass ClassOfFramedTag(std::string_view tag) {
-  return ClassOfFramedTag(tag, std::make_index_sequence<std::size(kClassTags)>());
-}
 }  // namespace
 
 std::int64_t CDBParser::NextPlausibleFrame(std::int64_t recordStart) {
@@ -55,10 +35,8 @@ std::int64_t CDBParser::NextPlausibleFrame(std::int64_t recordStart) {
 void CDBParser::ParseNextObject() {
   const std::int64_t r = dCursor;
   source_.KeepFrom(r);
-  // The frame is nearly always inside the window: its numbers and tag are then read in place.
-  const char* frame = nullptr;
-  const std::int64_t atHand = source_.AtHand(r, frame);
-  const std::int32_t size = atHand >= 12 ? Number32(frame + 4) : ReadNumber(r + 8, 4);
+  const FrameHead head = HeadAt(r);
+  const std::int32_t size = FrameSize(head);
   if (size == 0) Fail(r, "record size is 0; the walk cannot go on");
   if (size > kInt16Max) {
     ++dErrorObjects;
@@ -68,7 +46,7 @@ void CDBParser::ParseNextObject() {
     return;
   }
   const std::int64_t framedEnd = r + 8 + size;
-  const std::int32_t tagLength = atHand >= 12 ? Number32(frame + 8) : ReadNumber(r + 12, 4);
+  const std::int32_t tagLength = FrameTagLength(head);
   if (tagLength == 0 || tagLength > kInt16Max) {
     ++dErrorObjects;
     dCursor = framedEnd;
@@ -79,14 +57,11 @@ void CDBParser::ParseNextObject() {
     return;
   }
   std::string scratch;
-  const std::string_view tag =
-      atHand >= 12 + std::int64_t{tagLength}
-          ? std::string_view(frame + 13, static_cast<std::size_t>(tagLength - 1))
-          : source_.Text(r + 13, tagLength - 1, scratch);
+  const std::string_view tag = FrameTag(head, tagLength, scratch);
   dCursor = r + 14;
 
   try {
-    switch (ClassOfFramedTag(tag)) {
+    switch (ClassOfTag(tag)) {
       case RecordClass::kMapDescription:
         if (!ParseMapDesc(size, tag)) {
           dCursor = framedEnd;
