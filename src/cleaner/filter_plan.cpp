@@ -15,10 +15,6 @@ std::array<std::int64_t, kOutputGroups> FilterPlan::CountsBeforePruning() const 
   return counts;
 }
 
-std::int64_t FilterPlan::CountBeforePruning(OutputGroup group) const {
-  return CountsBeforePruning()[static_cast<std::size_t>(group)];
-}
-
 std::vector<std::int64_t> FilterPlan::DboutRegions() const {
   std::vector<std::int64_t> lengths(kOutputGroups);
   for (const PlanEntry& e : entries)

@@ -66,9 +66,8 @@ struct FilterPlan {
   // table of ids for (0 when not counted: the table then grows as it fills).
   std::int64_t keptCharacters = 0;
 
-  // The records of a group that classification kept (ships pruned later still count).
-  std::int64_t CountBeforePruning(OutputGroup group) const;
-  // The same for every group at once, by group.
+  // The records of each group that classification kept (ships pruned later still count), by
+  // group.
   std::array<std::int64_t, kOutputGroups> CountsBeforePruning() const;
   // The lengths of the regions of dbout.sds (the campaign records, header first, then humans,
   // AIs, kept ships, others) and of deleted_objects.sds (the records dropped as they were

@@ -84,12 +84,14 @@ void WriteFilterJson(std::ostream& out, const QeldbCleaner& parser,
   const FilterPreview& preview = parser.Preview();
   doc["dry_run"] = parser.DryRun();
   if (parser.DryRun()) doc["commit_pending"] = parser.CommitPending();
+  const auto counts = plan.CountsBeforePruning();
+  const auto count = [&](OutputGroup group) { return counts[static_cast<std::size_t>(group)]; };
   doc["statistics"] = {
-      {"campaign_objects", plan.CountBeforePruning(OutputGroup::kCampaign)},
-      {"human_characters", plan.CountBeforePruning(OutputGroup::kHuman)},
-      {"ai_characters", plan.CountBeforePruning(OutputGroup::kAI)},
-      {"ships", plan.CountBeforePruning(OutputGroup::kShip)},
-      {"other", plan.CountBeforePruning(OutputGroup::kOther)},
+      {"campaign_objects", count(OutputGroup::kCampaign)},
+      {"human_characters", count(OutputGroup::kHuman)},
+      {"ai_characters", count(OutputGroup::kAI)},
+      {"ships", count(OutputGroup::kShip)},
+      {"other", count(OutputGroup::kOther)},
       {"removed", plan.droppedBeforePruning},
   };
   doc["ships_pruned"] = plan.shipsPruned;
