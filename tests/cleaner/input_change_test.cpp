@@ -51,6 +51,25 @@ std::string FiveCharacters() {
   return builder.Bytes();
 }
 
+// The pass over input into out; the failure that stopped it, or "" when it went through.
+std::string FailureOf(RecordingSurface& surface, const fs::path& input, const fs::path& out,
+                      const char* pass) {
+  TestCleaner cleaner;
+  cleaner.Init(&surface, &surface, input.string());
+  cleaner.SetOutputFolder(out);
+  try {
+    cleaner.ParseFile(pass);
+  } catch (const ParseFailure& stopped) {
+    return stopped.what();
+  }
+  return "";
+}
+
+std::string Changed(const fs::path& input) {
+  return input.string() +
+         ": changed while it was being read (the server may have saved it); run the pass again";
+}
+
 // One way the server may save over the input.
 struct Save {
   const char* what;
@@ -88,19 +107,7 @@ TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
       const auto outputsBefore = Snapshot(dir.Path() / "out");
       SurfaceThatActs surface([&] { c.save(input); });
       surface.messageCheckValue = 1;
-      TestCleaner cleaner;
-      cleaner.Init(&surface, &surface, input.string());
-      cleaner.SetOutputFolder(dir.Path() / "out");
-      std::string failure;
-      try {
-        cleaner.ParseFile(pass);
-      } catch (const ParseFailure& stopped) {
-        failure = stopped.what();
-      }
-      EXPECT_EQ(failure, input.string() +
-                             ": changed while it was being read (the server may have saved "
-                             "it); run the pass again")
-          << where;
+      EXPECT_EQ(FailureOf(surface, input, dir.Path() / "out", pass), Changed(input)) << where;
       EXPECT_EQ(Snapshot(dir.Path() / "out"), outputsBefore) << where;
       EXPECT_TRUE(surface.messages.empty()) << where;
       // The full parse fills its statistics only after the walk and its check.
@@ -135,19 +142,7 @@ TEST(InputChange, AnInputChangedBetweenTheTwoReadsOfTheFilterPassStopsItWithNoth
     const auto outputsBefore = Snapshot(dir.Path() / "out");
     SurfaceThatActs surface([&] { c.save(input); }, SurfaceThatActs::When::kAfterPruning);
     surface.messageCheckValue = 1;
-    TestCleaner cleaner;
-    cleaner.Init(&surface, &surface, input.string());
-    cleaner.SetOutputFolder(dir.Path() / "out");
-    std::string failure;
-    try {
-      cleaner.ParseFile("FilterDB");
-    } catch (const ParseFailure& stopped) {
-      failure = stopped.what();
-    }
-    EXPECT_EQ(failure, input.string() +
-                           ": changed while it was being read (the server may have saved it); "
-                           "run the pass again")
-        << c.what;
+    EXPECT_EQ(FailureOf(surface, input, dir.Path() / "out", "FilterDB"), Changed(input)) << c.what;
     EXPECT_EQ(Snapshot(dir.Path() / "out"), outputsBefore) << c.what;
     EXPECT_TRUE(surface.messages.empty()) << c.what;
   }
