@@ -14,6 +14,7 @@
 #include <chrono>
 
 #include "app_version.h"
+#include "close_request_watch.h"
 #include "db_cleaner.h"
 #include "design_font.h"
 #include "frm_about.h"
@@ -87,6 +88,12 @@ frmMain::frmMain(CQELGlobal& global, WindowServices services)
     }
   });
   interruptWatch->start(100);
+
+  // Qt drops a close aimed at a window a modal box blocks; one asked for during a command is
+  // kept for its end all the same.
+  closeWatch_ = std::make_unique<CloseRequestWatch>(*this, [this] {
+    if (commandDepth_ > 0) closePending_ = true;
+  });
 
   passTick_ = new QTimer(this);
   passTick_->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(FrameGate::kFrame));

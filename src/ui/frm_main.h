@@ -29,6 +29,7 @@ class QTimer;
 namespace qel {
 
 class CDBCleaner;
+class CloseRequestWatch;
 class PassProgress;
 
 class frmMain : public QMainWindow, public IMainWindowSurface {
@@ -154,6 +155,8 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   int commandDepth_ = 0;
   bool passRunning_ = false;
   bool closePending_ = false;
+  // Sees a close the window system asks for while a box blocks the window.
+  std::unique_ptr<CloseRequestWatch> closeWatch_;
   bool quitting_ = false;
 };
 
