@@ -1,11 +1,14 @@
 // Times passes run from the main window as its buttons run them: Filter DB with the progress
 // boxes suppressed by the check box (as qeldb --quiet does), or Parse Full; every box answered
-// at once. A run ends with the pass's last paint.
+// at once. A run ends with the pass's last paint. The program owns the clipboard throughout, so
+// bench/answer_probe can time its answers from outside.
 //   window_pass_timing DATABASE OUTPUT_FOLDER [RUNS] [filter|full]   one line per run, in ms
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QThread>
 #include <cstdio>
 #include <string>
 
@@ -36,8 +39,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(qel::kAppTitle);
   if (argc < 3) {
-    std::fprintf(stderr,
-                 "usage: window_pass_timing DATABASE OUTPUT_FOLDER [RUNS] [filter|full]\n");
+    std::fprintf(stderr, "usage: window_pass_timing DATABASE OUTPUT_FOLDER [RUNS] [filter|full]\n");
     return 2;
   }
   const int runs = argc > 3 ? std::stoi(argv[3]) : 5;
@@ -54,6 +56,15 @@ int main(int argc, char** argv) {
   window.findChild<QCheckBox*>(QStringLiteral("chkMessage"))->setChecked(true);
   auto* button = window.findChild<QPushButton*>(full ? QStringLiteral("cmdParseFull")
                                                      : QStringLiteral("cmdFilterDB"));
+  // Owning the clipboard lets another process (bench/answer_probe) time the window's answers;
+  // the first pass starts once it has had time to begin asking.
+  QApplication::clipboard()->setText(QStringLiteral("window_pass_timing"));
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 300) {
+    QApplication::processEvents();
+    QThread::msleep(5);
+  }
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer clock;
     clock.start();
