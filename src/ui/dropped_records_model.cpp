@@ -5,14 +5,17 @@
 
 namespace qel {
 
-DroppedRecordsModel::DroppedRecordsModel(const std::vector<DroppedRecord>& records, QObject* parent)
-    : QAbstractTableModel(parent) {
-  rows_.reserve(records.size());
-  // Decoded once here: sorting reads every text many times.
+DroppedRecordsModel::Rows DroppedRecordsModel::Decode(const std::vector<DroppedRecord>& records) {
+  Rows rows;
+  rows.reserve(records.size());
   for (const DroppedRecord& r : records)
-    rows_.push_back({r.inputOffset, r.size, DecodeWindows1252(r.recordClass),
-                     QString::fromStdString(r.reason), DecodeWindows1252(r.who)});
+    rows.push_back({r.inputOffset, r.size, DecodeWindows1252(r.recordClass),
+                    QString::fromStdString(r.reason), DecodeWindows1252(r.who)});
+  return rows;
 }
+
+DroppedRecordsModel::DroppedRecordsModel(Rows rows, QObject* parent)
+    : QAbstractTableModel(parent), rows_(std::move(rows)) {}
 
 int DroppedRecordsModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());

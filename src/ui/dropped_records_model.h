@@ -15,9 +15,20 @@ class DroppedRecordsModel : public QAbstractTableModel {
  public:
   enum Column { kInputOffset, kSize, kClass, kReason, kWho, kColumnCount };
 
-  // The records in the order given (that of deleted_objects.sds), their texts decoded.
-  explicit DroppedRecordsModel(const std::vector<DroppedRecord>& records,
-                               QObject* parent = nullptr);
+  struct Row {
+    qint64 inputOffset;
+    qint64 size;
+    QString recordClass;
+    QString reason;
+    QString who;
+  };
+  using Rows = std::vector<Row>;
+
+  // The records in the order given (that of deleted_objects.sds), their texts decoded once:
+  // sorting reads every text many times. Needs no window, so a pass's thread can do it.
+  static Rows Decode(const std::vector<DroppedRecord>& records);
+
+  explicit DroppedRecordsModel(Rows rows, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -27,14 +38,7 @@ class DroppedRecordsModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
 
  private:
-  struct Row {
-    qint64 inputOffset;
-    qint64 size;
-    QString recordClass;
-    QString reason;
-    QString who;
-  };
-  std::vector<Row> rows_;
+  Rows rows_;
 };
 
 }  // namespace qel

@@ -40,10 +40,17 @@ class InputAsPreviewed {
 }  // namespace
 
 void frmMain::PreviewFilter() {
-  const bool completed = RunPass([this] {
+  // What the dialog shows is worked out on the pass's thread too: a large campaign drops
+  // hundreds of thousands of records.
+  std::vector<RetentionCount> aiRetention;
+  DroppedRecordsModel::Rows dropped;
+  const bool completed = RunPass([&] {
     objParser->Init(this, this, global_.InputFileName());
     DryRun dryRun(*objParser);
     objParser->ParseFile("FilterDB");
+    if (!objParser->IsInitialized()) return;
+    aiRetention = CountAIRetention(objParser->Plan());
+    dropped = DroppedRecordsModel::Decode(objParser->Preview().dropped);
   });
   // Without a file the parser has shown its not-initialised box and previewed nothing.
   if (!completed || !objParser->IsInitialized()) return;
@@ -51,7 +58,7 @@ void frmMain::PreviewFilter() {
 
   bool runPass = false;
   {
-    frmPreview dialog(objParser->Preview(), CountAIRetention(objParser->Plan()),
+    frmPreview dialog(objParser->Preview(), aiRetention, std::move(dropped),
                       objParser->CommitPending(), this);
     services_.runModal(dialog);
     runPass = dialog.RunPassChosen();

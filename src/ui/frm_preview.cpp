@@ -126,12 +126,12 @@ QTableWidget* RetentionTable(QWidget* parent, const std::vector<RetentionCount>&
   return table;
 }
 
-QTableView* DroppedTable(QWidget* parent, const FilterPreview& preview) {
+QTableView* DroppedTable(QWidget* parent, DroppedRecordsModel::Rows dropped) {
   auto* table = new QTableView(parent);
   table->setObjectName(QStringLiteral("tblDropped"));
   auto* sorted = new QSortFilterProxyModel(table);
   sorted->setObjectName(QStringLiteral("sortedDropped"));
-  sorted->setSourceModel(new DroppedRecordsModel(preview.dropped, sorted));
+  sorted->setSourceModel(new DroppedRecordsModel(std::move(dropped), sorted));
   table->setModel(sorted);
   UseLineRows(*table);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -149,7 +149,7 @@ QTableView* DroppedTable(QWidget* parent, const FilterPreview& preview) {
 }  // namespace
 
 frmPreview::frmPreview(const FilterPreview& preview, const std::vector<RetentionCount>& aiRetention,
-                       bool commitPending, QWidget* parent)
+                       DroppedRecordsModel::Rows dropped, bool commitPending, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("frmPreview"));
   setWindowTitle(QStringLiteral("Preview Filter DB"));
@@ -186,7 +186,7 @@ frmPreview::frmPreview(const FilterPreview& preview, const std::vector<Retention
                            QStringLiteral("The output folder holds an interrupted commit: the pass "
                                           "completes or undoes it before it writes.")));
 
-  tblDropped_ = DroppedTable(this, preview);
+  tblDropped_ = DroppedTable(this, std::move(dropped));
   layout->addWidget(
       Group(this, "grpDropped", QStringLiteral("Dropped records"), {tblDropped_}, false), 1);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai_retention.h"
+#include "dropped_records_model.h"
 #include "filter_preview.h"
 
 class QTableView;
@@ -16,9 +17,10 @@ class frmPreview : public QDialog {
   Q_OBJECT
 
  public:
-  // commitPending: the output folder holds an interrupted commit, which the pass mends first.
+  // dropped: preview.dropped decoded (DroppedRecordsModel::Decode). commitPending: the output
+  // folder holds an interrupted commit, which the pass mends first.
   frmPreview(const FilterPreview& preview, const std::vector<RetentionCount>& aiRetention,
-             bool commitPending, QWidget* parent = nullptr);
+             DroppedRecordsModel::Rows dropped, bool commitPending, QWidget* parent = nullptr);
 
   // Whether the dialog was closed to run the filter pass.
   bool RunPassChosen() const { return runPass_; }
