@@ -178,13 +178,13 @@ CommitOptions frmMain::OutputOptions() {
   return options;
 }
 
-bool frmMain::RunPass(const std::function<void()>& pass) {
+bool frmMain::RunPass(const std::function<void()>& pass, const std::string* subject) {
   PassOutcome outcome;
   {
     PassScope scope(*this);
     RunOffThread([&] {
       if (passProbe_) passProbe_({"Starting", 0, 0});
-      outcome = RunGuarded(global_.InputFileName(), pass);
+      outcome = RunGuarded(subject ? *subject : global_.InputFileName(), pass);
       DecodeDirtyPanes();
     });
   }

@@ -89,8 +89,9 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   // happens when it has ended. The focus then goes to focusAfter (when null, where it was).
   void RunCommand(const std::function<void()>& command, QWidget* focusAfter = nullptr);
   // Runs a pass off the window's thread with every command disabled, the window painting and
-  // taking input all the while; a failure that stops it is shown in one error box.
-  bool RunPass(const std::function<void()>& pass);
+  // taking input all the while; a failure that stops it is shown in one error box, about
+  // subject (the input file when null).
+  bool RunPass(const std::function<void()>& pass, const std::string* subject = nullptr);
   void ShowBox(const QString& text, MessageIcon icon, const QString& title = {});
   void SetCommandsEnabled(bool enabled);
   // An interrupt (SIGINT, SIGTERM, SIGHUP) noted while no command runs closes the window and

@@ -3,7 +3,6 @@
 #include <QLabel>
 
 #include "frm_main.h"
-#include "guarded_pass.h"
 #include "player_export.h"
 
 namespace qel {
@@ -15,14 +14,14 @@ void frmMain::OutputCSV() {
   if (!name) return;
   // Written whole or not at all; an existing file of that name is replaced without a question.
   const std::string path = QFile::encodeName(*name).toStdString();
-  const PassOutcome outcome = RunGuarded(path, [&] {
-    WritePlayerExport(*services_.fileSystem, colPlayers, path, global_.InputFileName(),
-                      OutputOptions());
-  });
-  if (outcome.kind == PassOutcome::Kind::kCompleted)
-    staStatusPanel1_->setText(QStringLiteral("Status: Output to XLS Complete"));
-  else if (outcome.kind == PassOutcome::Kind::kFailed)
-    ShowBox(QString::fromLocal8Bit(outcome.message), MessageIcon::Error);
+  // A roster of a million accounts takes a while to write: the window goes on meanwhile.
+  const bool completed = RunPass(
+      [&] {
+        WritePlayerExport(*services_.fileSystem, colPlayers, path, global_.InputFileName(),
+                          OutputOptions());
+      },
+      &path);
+  if (completed) staStatusPanel1_->setText(QStringLiteral("Status: Output to XLS Complete"));
 }
 
 }  // namespace qel

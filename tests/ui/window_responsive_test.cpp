@@ -85,6 +85,24 @@ TEST(WindowWhileAPassRuns, ThePreviewsDryRunTakesInputInEachPhase) {
   EXPECT_EQ(w.boxes->boxes.size(), 0u) << "a dry run shows no box";
 }
 
+TEST(WindowWhileAPassRuns, TheExportTakesInputAndItsCommandsAreOffMeanwhile) {
+  WindowHarness w;
+  w.Choose(w.Database("big.sds", Campaign()));
+  w.Trigger("mnuActionParseFull");
+  PassWatch watch(*w.window);
+  watch.HoldEachPhase(3);
+  std::string enabledMeanwhile = "(never looked)";
+  watch.onTurn = [&](const std::string& phase) {
+    if (!phase.empty()) enabledMeanwhile = w.EnabledCommands();
+  };
+  const auto exported = w.dir.Path() / "players.xls";
+  w.Export(exported);
+  EXPECT_GE(watch.TurnsByPhase()["Starting"], 3);
+  EXPECT_EQ(enabledMeanwhile, "");
+  EXPECT_TRUE(std::filesystem::exists(exported));
+  EXPECT_EQ(w.CaptionShown("staStatusPanel1"), "Status: Output to XLS Complete");
+}
+
 TEST(WindowWhileAPassRuns, ACloseInAnyPhaseClosesTheWindowOnceThePassAndItsBoxesAreDone) {
   for (const PassCommand& command : kCommands) {
     std::vector<std::string> phases = command.phases;
