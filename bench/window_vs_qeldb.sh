@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Passes from the window against qeldb's on the same generated database: Filter DB against
-# qeldb filter --quiet, Parse Full against qeldb report (every pane printed).
-#   bench/window_vs_qeldb.sh [SIZE_MB] [RUNS]   (defaults: 100 MB, 7 runs; needs a built ./build)
+# Passes from the window against qeldb's on the same generated databases: Filter DB against
+# qeldb filter --quiet, Parse Full against qeldb report (every pane printed), and, in an X server
+# of its own, the longest the window took to answer a probe in another process meanwhile.
+#   bench/window_vs_qeldb.sh [SIZE_MB...]   (defaults: 1000 2500; RUNS=5; needs a built ./build)
 # Medians, warm cache. qeldb is timed as a whole process, the window's pass from the click to
 # its last paint (offscreen, and under Xvfb when xvfb-run is there). Not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-size=${1:-100}
-runs=${2:-7}
+sizes=("$@")
+((${#sizes[@]})) || sizes=(1000 2500)
+runs=${RUNS:-5}
 build=${BUILD:-build}
-source bench/common.sh
+timing="$build/bench/window_pass_timing"
+probe="$build/bench/answer_probe"
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 qeldb_ms() {
   for _ in $(seq "$runs"); do
@@ -19,23 +23,43 @@ qeldb_ms() {
     echo $((($(date +%s%N) - start) / 1000000))
   done | median
 }
-timing="$build/bench/window_pass_timing"
-echo "database: $(stat -c %s "$db") bytes; $runs runs each, median"
-for pass in filter full; do
-  if [ "$pass" = filter ]; then
-    ref=$(qeldb_ms filter "$db" --out "$work/out" --quiet)
-    printf 'qeldb filter --quiet (process)      %8.1f ms\n' "$ref"
-  else
-    ref=$(qeldb_ms report "$db")
-    printf 'qeldb report, all panes (process)   %8.1f ms\n' "$ref"
-  fi
-  ms=$(QT_QPA_PLATFORM=offscreen "$timing" "$db" "$work/out" "$runs" "$pass" 2>/dev/null | median)
-  printf 'window %-6s offscreen (pass)     %8.1f ms   %.2f x qeldb\n' "$pass" "$ms" \
-    "$(echo "$ms / $ref" | bc -l)"
-  if command -v xvfb-run >/dev/null; then
-    ms=$(QT_QPA_PLATFORM=xcb xvfb-run -a "$timing" "$db" "$work/out" "$runs" "$pass" 2>/dev/null |
-      median)
-    printf 'window %-6s X server (pass)      %8.1f ms   %.2f x qeldb\n' "$pass" "$ms" \
-      "$(echo "$ms / $ref" | bc -l)"
-  fi
+
+# The window's pass under X with the probe asking meanwhile: "median_ms longest_answer_ms".
+under_x() {
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    "$1" "$2" "$3" "$4" "$5" > "$6/times" 2>/dev/null &
+    pass=$!
+    "$7" $pass > "$6/probe"
+    wait $pass' _ "$timing" "$db" "$work/out" "$runs" "$1" "$work" "$probe"
+  echo "$(median < "$work/times") $(sed -E 's/.*longest ([0-9.]+) ms.*/\1/' "$work/probe")"
+}
+
+row() { printf '| %7s | %-28s | %9s | %7s | %14s |\n' "$@"; }
+work_root=$(mktemp -d "${TMPDIR:-/tmp}/qelwin.XXXXXX")
+trap 'rm -rf "$work_root"' EXIT
+row "MB" "pass" "ms" "× qeldb" "longest answer"
+row "------:" "----------------------------" "--------:" "------:" "-------------:"
+for size in "${sizes[@]}"; do
+  work="$work_root/$size"
+  mkdir -p "$work/out"
+  db="$work/campaign.sds"
+  "$build/tools/sdsgen/sdsgen" --out "$db" --size-mb "$size" --seed 1 >/dev/null
+  cat "$db" >/dev/null  # warm the cache
+  for pass in filter full; do
+    if [ "$pass" = filter ]; then
+      ref=$(qeldb_ms filter "$db" --out "$work/out" --quiet)
+      row "$size" "qeldb filter --quiet" "$ref" "" ""
+    else
+      ref=$(qeldb_ms report "$db")
+      row "$size" "qeldb report (all panes)" "$ref" "" ""
+    fi
+    ms=$(QT_QPA_PLATFORM=offscreen "$timing" "$db" "$work/out" "$runs" "$pass" 2>/dev/null | median)
+    row "$size" "window $pass, offscreen" "$ms" "$(awk "BEGIN{printf \"%.2f\", $ms/$ref}")" ""
+    if command -v xvfb-run >/dev/null && [ -x "$probe" ]; then
+      read -r ms longest < <(under_x "$pass")
+      row "$size" "window $pass, X server" "$ms" "$(awk "BEGIN{printf \"%.2f\", $ms/$ref}")" \
+        "$longest ms"
+    fi
+  done
+  rm -rf "$work"
 done
