@@ -28,8 +28,7 @@ ByteSource ReadWholeInput(std::istream& in) {
     total += got;
     StopIfInterrupted();
   }
-  if (in.bad())
-    throw ParseFailure(std::string(kStandardInputName), std::nullopt, "cannot be read");
+  if (in.bad()) throw ParseFailure(std::string(kStandardInputName), std::nullopt, "cannot be read");
   ByteBuffer bytes(total);
   std::size_t at = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {

@@ -35,8 +35,7 @@ TEST(QeldbStreams, DashReadsStandardInputAndWritesTheExportToStandardOutput) {
   const std::string exportBytes = ReadWholeFile(exported);
   const QeldbResult fromFile = Qeldb({"report", file}, "");
   ASSERT_EQ(fromFile.code, 0) << fromFile.err;
-  const std::string paneFromFile =
-      Qeldb({"report", file, "--pane", "players"}, "").out;
+  const std::string paneFromFile = Qeldb({"report", file, "--pane", "players"}, "").out;
 
   const struct {
     const char* what;
@@ -46,26 +45,52 @@ TEST(QeldbStreams, DashReadsStandardInputAndWritesTheExportToStandardOutput) {
     std::string out;  // standard output, exactly
     std::string err;  // standard error, exactly
   } cases[] = {
-      {"report - reads the database from standard input", {"report", "-"}, db, 0, fromFile.out,
+      {"report - reads the database from standard input", {"report", "-"}, db, 0, fromFile.out, ""},
+      {"--pane output from standard input is the file's",
+       {"report", "-", "--pane", "players"},
+       db,
+       0,
+       paneFromFile,
        ""},
-      {"--pane output from standard input is the file's", {"report", "-", "--pane", "players"},
-       db, 0, paneFromFile, ""},
       {"players --out - writes the export onto standard output, CR LF as in the file",
-       {"players", file, "--out", "-"}, "", 0, exportBytes, ""},
+       {"players", file, "--out", "-"},
+       "",
+       0,
+       exportBytes,
+       ""},
       {"both at once", {"players", "-", "--out", "-"}, db, 0, exportBytes, ""},
-      {"a pipe cut short fails under the name of standard input", {"report", "-"},
-       db.substr(0, 100), 1, "",
+      {"a pipe cut short fails under the name of standard input",
+       {"report", "-"},
+       db.substr(0, 100),
+       1,
+       "",
        "(standard input): byte 108: the file is too short for its campaign header\n"},
-      {"nothing on standard input", {"report", "-", "--pane", "map"}, "", 1, "",
+      {"nothing on standard input",
+       {"report", "-", "--pane", "map"},
+       "",
+       1,
+       "",
        "(standard input): byte 20: the file is too short for its campaign header\n"},
-      {"the filter pass needs a file it can read twice", {"filter", "-"}, db, 2, "",
+      {"the filter pass needs a file it can read twice",
+       {"filter", "-"},
+       db,
+       2,
+       "",
        "qeldb: filter needs a file, not standard input ('-'): the pass reads its FILE twice and "
        "checks that it held still\nTry 'qeldb --help'.\n"},
-      {"so does its dry run", {"filter", "-", "--dry-run"}, db, 2, "",
+      {"so does its dry run",
+       {"filter", "-", "--dry-run"},
+       db,
+       2,
+       "",
        "qeldb: filter needs a file, not standard input ('-'): the pass reads its FILE twice and "
        "checks that it held still\nTry 'qeldb --help'.\n"},
-      {"after --, - is still standard input", {"report", "--pane", "map", "--", "-"}, db, 0,
-       "Text1", ""},
+      {"after --, - is still standard input",
+       {"report", "--pane", "map", "--", "-"},
+       db,
+       0,
+       "Text1",
+       ""},
   };
   for (const auto& c : cases) {
     const QeldbResult r = Qeldb(c.args, c.input);
@@ -81,11 +106,8 @@ TEST(QeldbStreams, PlayersFromStandardInputIntoAFile) {
   const std::string db = Campaign();
   const fs::path fromFile = dir.Path() / "a.xls";
   const fs::path fromPipe = dir.Path() / "b.xls";
-  ASSERT_EQ(Qeldb({"players", dir.Write("c.sds", db).string(), "--out",
-                            fromFile.string()},
-                           "")
-                .code,
-            0);
+  ASSERT_EQ(
+      Qeldb({"players", dir.Write("c.sds", db).string(), "--out", fromFile.string()}, "").code, 0);
   const QeldbResult r = Qeldb({"players", "-", "--out", fromPipe.string()}, db);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "");
@@ -101,7 +123,7 @@ TEST(QeldbStreams, PlainOutputIsUtf8WithLfLineEnds) {
   } cases[] = {
       {"ASCII stays", "Ann", "Ann"},
       {"0x80..0x9F: the code page's letters, not Latin-1 controls", "\x80\x8A\x9F",
-       "\xE2\x82\xAC\xC5\xA0\xC5\xB8"},                                    // € Š Ÿ
+       "\xE2\x82\xAC\xC5\xA0\xC5\xB8"},                                     // € Š Ÿ
       {"0xA0..0xFF: Latin-1", "\xA0\xE9\xFF", "\xC2\xA0\xC3\xA9\xC3\xBF"},  // nbsp é ÿ
       {"unassigned bytes: the control of that number", "\x81\x9D", "\xC2\x81\xC2\x9D"},
   };
