@@ -1,6 +1,9 @@
 // Parsing a command line.
 #include "command_line.h"
 
+#include "app_revision.h"
+#include "app_version.h"
+
 namespace qel::cli {
 
 namespace {
@@ -67,6 +70,12 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args,
                                         const OptionRules& rules, CommandLine& result) {
   return Parse(args, nullptr, &rules, result);
+}
+
+std::string VersionLine(std::string_view program) {
+  std::string line = std::string(program) + " " + kVersionText;
+  if (*kRevision) line += std::string(" (git ") + kRevision + ")";
+  return line;
 }
 
 }  // namespace qel::cli

@@ -38,4 +38,8 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args,
                                         const OptionRules& rules, CommandLine& result);
 
+// What --version prints: "PROGRAM 1.0.1", with the revision it was built from when built from a
+// checkout ("PROGRAM 1.0.1 (git REVISION)").
+std::string VersionLine(std::string_view program);
+
 }  // namespace qel::cli

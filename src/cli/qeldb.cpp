@@ -5,8 +5,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "app_revision.h"
-#include "app_version.h"
 #include "command_line.h"
 #include "commands.h"
 
@@ -93,12 +91,6 @@ int UsageError(std::ostream& err, const std::string& problem) {
   return kExitUsage;
 }
 
-std::string VersionLine() {
-  std::string line = std::string("qeldb ") + kVersionText;
-  if (*kRevision) line += std::string(" (git ") + kRevision + ")";
-  return line;
-}
-
 int RunQeldb(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
              std::ostream& err, bool progressOnTerminal) {
   CommandLine line;
@@ -112,7 +104,7 @@ int RunQeldb(const std::vector<std::string>& args, std::istream& in, std::ostrea
     return kExitOk;
   }
   if (line.version) {
-    out << VersionLine() << '\n';
+    out << VersionLine("qeldb") << '\n';
     return kExitOk;
   }
   if (line.command.empty()) return UsageError(err, "no command given");

@@ -22,7 +22,4 @@ int RunQeldb(const std::vector<std::string>& args, std::istream& in, std::ostrea
 int RunQeldb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              bool progressOnTerminal = false);
 
-// "qeldb 1.0.1", with the revision it was built from when built from a checkout.
-std::string VersionLine();
-
 }  // namespace qel::cli
