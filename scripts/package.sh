@@ -13,7 +13,7 @@ else
   # Again, so that tools installed since (help2man) are found.
   cmake "$build" >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target QELV7DBParser qeldb sdsgen qel_icons qel_documents
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target QELV7DBParser qeldb sdsgen qel_icons qel_documents
 rm -f "$build"/package/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/package/*.deb)
