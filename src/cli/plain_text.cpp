@@ -8,6 +8,12 @@
 namespace qel::cli {
 
 void PlainTextWriter::Write(std::string_view bytes) {
+  constexpr std::size_t kSlice = std::size_t{1} << 16;
+  for (std::size_t from = 0; from < bytes.size(); from += kSlice)
+    WriteSlice(bytes.substr(from, kSlice));
+}
+
+void PlainTextWriter::WriteSlice(std::string_view bytes) {
   converted_.clear();
   if (pendingCr_ && !bytes.empty()) {
     pendingCr_ = false;

@@ -23,6 +23,9 @@ class PlainTextWriter {
   void Finish();
 
  private:
+  // Converts one slice of a piece: a pane of megabytes never needs its size again in memory.
+  void WriteSlice(std::string_view bytes);
+
   std::ostream& out_;
   bool pendingCr_ = false;
   std::string converted_;  // reused for each piece
