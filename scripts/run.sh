@@ -3,9 +3,10 @@
 # demo/campaign.sds, is there for a first try: choose it with "Open Input File".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+# Only what the window needs: the tests' packages come with scripts/test.sh.
+bash scripts/setup.sh window
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_BUILD_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target QELV7DBParser qeldb sdsgen
 mkdir -p demo
 [ -f demo/campaign.sds ] || ./build/tools/sdsgen/sdsgen --out demo/campaign.sds --seed 7 >/dev/null

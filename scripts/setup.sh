@@ -1,26 +1,48 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are missing.
+# Installs the Debian packages a task needs, when they are missing:
+#   setup.sh window    what building and showing the window needs (run.sh)
+#   setup.sh package   that, and what building the Debian package needs (package.sh)
+#   setup.sh           everything: the tests, the sanitizers, fuzzing and the package (test.sh)
+# As root it installs them; otherwise through sudo; without either it prints the line to run.
 set -euo pipefail
+task=${1:-all}
 
 # qt6-base-dev brings the Qt 6 Widgets and Test modules; without recommends, so no desktop
-# themes or native dialogs come with it.
-# clang and its runtime build the fuzz target (libFuzzer). libxxhash-dev: the hash that checks
-# written outputs against what the pass meant to write. nlohmann-json3-dev: qeldb's --json.
-# xvfb, xauth, libxcb1-dev: the window tests that need a real X server run in one of their own.
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev clang libclang-rt-14-dev libxxhash-dev nlohmann-json3-dev
-  xvfb xauth libxcb1-dev)
+# themes or native dialogs come with it. libxxhash-dev: the hash that checks written outputs
+# against what the pass meant to write. nlohmann-json3-dev: qeldb's --json. libxcb1-dev: the
+# window reads a close the window manager asks for off the X connection.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxxhash-dev nlohmann-json3-dev
+  libxcb1-dev)
+case $task in
+  window) ;;
+  # help2man writes the man pages from --help; dpkg-dev has dpkg-shlibdeps, which finds the
+  # package's dependencies; lintian checks the package.
+  package) packages+=(help2man dpkg-dev lintian) ;;
+  # clang and its runtime build the fuzz target (libFuzzer); xvfb and xauth give the window
+  # tests that need a real X server one of their own.
+  all) packages+=(help2man dpkg-dev lintian libgtest-dev libgmock-dev libbenchmark-dev clang
+                  libclang-rt-14-dev xvfb xauth) ;;
+  *) echo "setup: unknown task '$task' (window, package or nothing for all)" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "setup: installing ${missing[*]}"
+install_line="apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
 else
-  sudo apt-get update -qq
-  sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "setup: these Debian packages are missing, and installing them needs root:" >&2
+  echo "  ${missing[*]}" >&2
+  echo "setup: as root, run:" >&2
+  echo "  apt-get update && $install_line" >&2
+  exit 1
 fi
+echo "setup: installing ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  "${missing[@]}"

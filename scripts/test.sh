@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Sets up, builds with warnings as errors and runs every test; then again under ASan+UBSan;
-# then fuzzes both passes for a minute.
+# Sets up, builds with warnings as errors and runs every test; builds the Debian package from that
+# build and checks it; then again under ASan+UBSan; then fuzzes both passes for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_WERROR=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_WERROR=ON -DQEL_BUILD_TESTS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The package made from the tested build: its files, lintian, and an install as root.
+deb=$(scripts/package.sh build | tail -n 1)
+scripts/check_package.sh "$deb"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_WERROR=ON -DQEL_SANITIZE=ON
 cmake --build build-asan -j "$jobs"

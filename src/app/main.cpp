@@ -1,6 +1,7 @@
 // The program's entry point: the application, then MainMod, then the window's event loop.
 #include <QApplication>
 
+#include "app_icon.h"
 #include "app_version.h"
 #include "interrupts.h"
 #include "main_mod.h"
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
   qel::InstallInterruptHandlers();
   QApplication::setApplicationName(qel::kAppTitle);
   QApplication::setApplicationVersion(qel::kVersionText);
+  // The window's icon, and the desktop entry a desktop matches the window to.
+  QApplication::setWindowIcon(qel::AppIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral("qelv7dbparser"));
   qel::MainMod mainMod;
   if (!mainMod.Main()) return 1;
   // The program lives as long as its main window.

@@ -1,12 +1,16 @@
-// Parsing qeldb's command line.
+// Parsing a command line.
 #include "command_line.h"
+
+#include "app_revision.h"
+#include "app_version.h"
 
 namespace qel::cli {
 
-std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
-                                            const std::map<std::string, OptionRules>& commands,
-                                            CommandLine& result) {
-  const OptionRules* rules = nullptr;
+namespace {
+
+std::optional<std::string> Parse(const std::vector<std::string>& args,
+                                 const CommandLookup* commands, const OptionRules* rules,
+                                 CommandLine& result) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -14,11 +18,11 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
       optionsEnded = true;
       continue;
     }
-    if (!optionsEnded && arg == "--help") {
+    if (!optionsEnded && (arg == "--help" || arg == "-h")) {
       result.help = true;
       continue;
     }
-    if (!optionsEnded && arg == "--version") {
+    if (!optionsEnded && (arg == "--version" || arg == "-V")) {
       result.version = true;
       continue;
     }
@@ -38,21 +42,40 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
         } else {
           return "option '--" + name + "' needs a value";
         }
+      } else if (result.command.empty()) {
+        return "unknown option '" + arg + "'";
       } else {
         return "unknown option '" + arg + "' for '" + result.command + "'";
       }
       continue;
     }
-    if (!rules) {
-      const auto it = commands.find(arg);
-      if (it == commands.end()) return "unknown command '" + arg + "'";
+    if (!rules && commands) {
+      rules = (*commands)(arg);
+      if (!rules) return "unknown command '" + arg + "'";
       result.command = arg;
-      rules = &it->second;
       continue;
     }
     result.operands.push_back(arg);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
+                                            const CommandLookup& commands, CommandLine& result) {
+  return Parse(args, &commands, nullptr, result);
+}
+
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args,
+                                        const OptionRules& rules, CommandLine& result) {
+  return Parse(args, nullptr, &rules, result);
+}
+
+std::string VersionLine(std::string_view program) {
+  std::string line = std::string(program) + " " + kVersionText;
+  if (*kRevision) line += std::string(" (git ") + kRevision + ")";
+  return line;
 }
 
 }  // namespace qel::cli

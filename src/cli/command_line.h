@@ -1,10 +1,12 @@
-// Parsing qeldb's command line: a command, its operands and its options.
+// Parsing a command line: a command, its operands and its options; shared by qeldb and sdsgen.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qel::cli {
@@ -22,10 +24,22 @@ struct OptionRules {
   std::set<std::string> flags;      // e.g. "quiet"
 };
 
-// Options may stand anywhere after the command, as "--name value" or "--name=value"; "--" ends
-// the options. Returns the problem as text on a usage error.
+// The rules of a command by its name; null for a name that is no command.
+using CommandLookup = std::function<const OptionRules*(std::string_view name)>;
+
+// The first operand names the command. Options may stand anywhere after it, as "--name value"
+// or "--name=value"; "--" ends the options; "-" alone is an operand (standard input or output);
+// "-h" and "-V" are "--help" and "--version", taken anywhere. Returns the problem as text on a
+// usage error.
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
-                                            const std::map<std::string, OptionRules>& commands,
-                                            CommandLine& result);
+                                            const CommandLookup& commands, CommandLine& result);
+
+// The same for a program without commands: every option follows the one set of rules.
+std::optional<std::string> ParseOptions(const std::vector<std::string>& args,
+                                        const OptionRules& rules, CommandLine& result);
+
+// What --version prints: "PROGRAM 1.0.1", with the revision it was built from when built from a
+// checkout ("PROGRAM 1.0.1 (git REVISION)").
+std::string VersionLine(std::string_view program);
 
 }  // namespace qel::cli

@@ -8,7 +8,9 @@
 #include "output_targets.h"
 #include "parse_failure.h"
 #include "pass_runner.h"
+#include "plain_text.h"
 #include "qeldb.h"
+#include "standard_input.h"
 
 namespace qel::cli {
 
@@ -38,15 +40,21 @@ std::optional<std::string> ProblemWith(const CommandLine& line) {
 
 }  // namespace
 
-int Filter(const CommandLine& line, std::ostream& out, std::ostream& err, bool progress) {
+int Filter(const CommandLine& line, const CommandIo& io) {
+  std::ostream& out = io.out;
+  std::ostream& err = io.err;
   if (line.operands.size() != 1) return UsageError(err, "filter needs exactly one FILE");
+  if (IsStandardStream(line.operands.front()))
+    return UsageError(err,
+                      "filter needs a file, not standard input ('-'): the pass reads its FILE "
+                      "twice and checks that it held still");
   if (const auto problem = ProblemWith(line)) return UsageError(err, *problem);
   const auto& options = line.options;
   const bool dryRun = options.count("dry-run") > 0;
   const auto outOption = options.find("out");
   const std::filesystem::path folder = outOption == options.end() ? "." : outOption->second;
 
-  PassRunner runner(err, options.count("quiet") ? 1 : 0, progress);
+  PassRunner runner(err, options.count("quiet") ? 1 : 0, io.progress);
   QeldbCleaner& parser = runner.Parser();
   parser.SetOutputFolder(folder);
   parser.SetDryRun(dryRun);
@@ -76,13 +84,13 @@ int Filter(const CommandLine& line, std::ostream& out, std::ostream& err, bool p
       out << '\n';
       WriteDroppedList(out, parser.Preview());
     }
-  } else {
+  } else if (options.count("pane")) {
     out << surface.PaneText(Pane::txtStatistics);
-    if (!options.count("pane")) {
-      out << '\n';
-      for (const auto& [caption, label] : kFilterLabels)
-        out << caption << ' ' << surface.Caption(label) << '\n';
-    }
+  } else {
+    PlainTextWriter(out).Write(surface.PaneText(Pane::txtStatistics));
+    out << '\n';
+    for (const auto& [caption, label] : kFilterLabels)
+      out << caption << ' ' << surface.Caption(label) << '\n';
   }
   out.flush();
   return kExitOk;

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   qel::cli::StandardOutputBuffer outputBuffer;
   std::ostream out(&outputBuffer);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  int code = qel::cli::RunQeldb(args, out, std::cerr, qel::IsTerminal(qel::StandardStream::kError));
+  int code = qel::cli::RunQeldb(args, std::cin, out, std::cerr,
+                                qel::IsTerminal(qel::StandardStream::kError));
   out.flush();
   if (const int error = outputBuffer.Error()) {
     std::cerr << "qeldb: write error: " << std::strerror(error) << '\n';

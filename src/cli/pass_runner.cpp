@@ -3,6 +3,7 @@
 
 #include "guarded_pass.h"
 #include "qeldb.h"
+#include "standard_input.h"
 
 namespace qel::cli {
 
@@ -13,6 +14,19 @@ int PassRunner::Run(const std::string& file, std::string_view parseType) {
     return kExitFailure;
   }
   return Guard(file, [&] { parser_.ParseFile(parseType); });
+}
+
+int PassRunner::RunFull(const std::string& operand, std::istream& in) {
+  if (!IsStandardStream(operand)) return Run(operand, "Full");
+  const std::string name(kStandardInputName);
+  parser_.Init(&surface_, &surface_, name);
+  ByteSource bytes;
+  if (const int code = Guard(name, [&] { bytes = ReadWholeInput(in); })) return code;
+  return Guard(name, [&] { parser_.ParseSource("Full", std::move(bytes)); });
+}
+
+std::string PassRunner::InputName(const std::string& operand) {
+  return IsStandardStream(operand) ? std::string(kStandardInputName) : operand;
 }
 
 int PassRunner::Guard(const std::string& file, const std::function<void()>& step) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ class PassRunner {
 
   // Runs one pass; kExitOk when it completed, otherwise the exit code, the reason on err.
   int Run(const std::string& file, std::string_view parseType);
+  // The same for a full parse of FILE as given on the command line: "-" reads in whole first.
+  int RunFull(const std::string& operand, std::istream& in);
+  // The name a FILE operand has in messages.
+  static std::string InputName(const std::string& operand);
 
   // Runs a step of a pass about file; a failure or an interrupt is reported on err.
   int Guard(const std::string& file, const std::function<void()>& step);

@@ -1,4 +1,4 @@
-// qeldb players: the full parse, then the player export.
+// qeldb players: the full parse, then the player export, into a file or onto standard output.
 #include <filesystem>
 #include <memory>
 
@@ -6,26 +6,55 @@
 #include "pass_runner.h"
 #include "player_export.h"
 #include "qeldb.h"
+#include "standard_input.h"
 
 namespace qel::cli {
 
-int Players(const CommandLine& line, std::ostream& err) {
+namespace {
+
+// The export's bytes onto a stream, as they are produced.
+class StreamSink : public OutputSink {
+ public:
+  explicit StreamSink(std::ostream& out) : out_(out) {}
+  void Append(std::size_t, std::size_t, std::string_view bytes) override {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace
+
+int Players(const CommandLine& line, const CommandIo& io) {
+  std::ostream& err = io.err;
   if (line.operands.size() != 1) return UsageError(err, "players needs exactly one FILE");
   const auto outOption = line.options.find("out");
   if (outOption == line.options.end() || outOption->second.empty())
     return UsageError(err, "players needs --out PATH");
-  const std::string& input = line.operands.front();
-  const std::filesystem::path path = outOption->second;
+  const std::string& operand = line.operands.front();
+  // Nothing to compare a target with when the input is a pipe.
+  const std::string input = IsStandardStream(operand) ? std::string() : operand;
   PassRunner runner(err);
+  if (IsStandardStream(outOption->second)) {
+    if (const int code = runner.RunFull(operand, io.in)) return code;
+    StreamSink sink(io.out);
+    ProducePlayerExport(*runner.Parser().GetPlayerCollection(), sink);
+    io.out.flush();
+    return kExitOk;
+  }
+  const std::filesystem::path path = outOption->second;
   OutputFileSystem fs;
   // A path that cannot take the export is refused before the parse, not after it.
   std::unique_ptr<OutputCommit> commit;
-  if (const int code = runner.Guard(
-          input, [&] { commit = PreparePlayerExport(fs, path, input, runner.OutputOptions()); }))
+  if (const int code = runner.Guard(PassRunner::InputName(operand), [&] {
+        commit = PreparePlayerExport(fs, path, input, runner.OutputOptions());
+      }))
     return code;
-  if (const int code = runner.Run(input, "Full")) return code;
-  return runner.Guard(
-      input, [&] { WritePlayerExport(*commit, runner.Parser().GetPlayerCollection(), path); });
+  if (const int code = runner.RunFull(operand, io.in)) return code;
+  return runner.Guard(PassRunner::InputName(operand), [&] {
+    WritePlayerExport(*commit, runner.Parser().GetPlayerCollection(), path);
+  });
 }
 
 }  // namespace qel::cli

@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "json_documents.h"
 #include "pass_runner.h"
+#include "plain_text.h"
 #include "player_info_text.h"
 #include "qeldb.h"
 #include "retention_text.h"
@@ -25,18 +26,11 @@ constexpr PaneName kReportPanes[] = {
     {"statistics", "Statistics", Pane::txtStatistics},
 };
 
-// Writes the pane text with its CR LF line ends made plain for a terminal, piece by piece: the
-// pass is over, and printing its result must not need memory of the text's size.
-void WriteForReading(std::ostream& out, std::string_view text) {
-  std::size_t from = 0;
-  for (std::size_t cr; (cr = text.find("\r\n", from)) != std::string_view::npos; from = cr + 1)
-    out.write(text.data() + from, static_cast<std::streamsize>(cr - from));
-  out.write(text.data() + from, static_cast<std::streamsize>(text.size() - from));
-}
-
 }  // namespace
 
-int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int Report(const CommandLine& line, const CommandIo& io) {
+  std::ostream& out = io.out;
+  std::ostream& err = io.err;
   if (line.operands.size() != 1) return UsageError(err, "report needs exactly one FILE");
   const bool json = line.options.count("json") > 0;
   const PaneName* only = nullptr;
@@ -55,7 +49,7 @@ int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (name.pane == Pane::txtPlayerInfo || (only && name.pane != only->pane))
       runner.Surface().LeaveUnread(name.pane);
   if (only) runner.Parser().KeepRosterTexts(only->pane == Pane::txtPlayerInfo);
-  if (const int code = runner.Run(line.operands.front(), "Full")) return code;
+  if (const int code = runner.RunFull(line.operands.front(), io.in)) return code;
   const TerminalSurface& surface = runner.Surface();
   const PlayerCollection& roster = *runner.Parser().GetPlayerCollection();
   if (json) {
@@ -67,12 +61,17 @@ int Report(const CommandLine& line, std::ostream& out, std::ostream& err) {
   } else if (only) {
     out << surface.PaneText(only->pane);
   } else {
+    // Text of the file in UTF-8, every line ended by LF; written piece by piece: the pass is
+    // over, and printing its result must not need memory of the text's size.
     for (const PaneName& name : kReportPanes) {
       out << "== " << name.tab << " ==\n";
-      if (name.pane == Pane::txtPlayerInfo)
-        PlayerInfoInPieces(roster, [&](std::string_view piece) { WriteForReading(out, piece); });
-      else
-        WriteForReading(out, surface.PaneText(name.pane));
+      {
+        PlainTextWriter plain(out);
+        if (name.pane == Pane::txtPlayerInfo)
+          PlayerInfoInPieces(roster, [&](std::string_view piece) { plain.Write(piece); });
+        else
+          plain.Write(surface.PaneText(name.pane));
+      }
       out << "\n\n";
     }
     out << "== AI Character Retention ==\n";

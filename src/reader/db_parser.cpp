@@ -24,13 +24,17 @@ void CDBParser::ParseFile(std::string_view ParseType) {
 }
 
 void CDBParser::ParseBytes(std::string_view ParseType, std::string_view bytes) {
+  ParseSource(ParseType, ByteSource(bytes));
+}
+
+void CDBParser::ParseSource(std::string_view ParseType, ByteSource input) {
   if (!boInitialized) {
     ShowMessage("Error: Parse engire not intialized", MessageIcon::Error);
     return;
   }
   input_.reset();
   inputOpenedAs_.reset();
-  UseInput(ByteSource(bytes));
+  UseInput(std::move(input));
   RunPass(ParseType);
 }
 

@@ -65,6 +65,8 @@ class CDBParser {
 
   // The same pass over bytes already in memory in place of the file named in Init.
   void ParseBytes(std::string_view ParseType, std::string_view bytes);
+  // The same over a source held whole (standard input read into memory), taken over as it is.
+  void ParseSource(std::string_view ParseType, ByteSource input);
 
   // The roster of this parser; null before the first Init.
   const std::shared_ptr<PlayerCollection>& GetPlayerCollection() const { return PlayerCollection_; }

@@ -19,6 +19,11 @@ char32_t Windows1252CodePoint(unsigned char byte) {
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
+  AppendWindows1252AsUtf8(text, bytes);
+  return text;
+}
+
+void AppendWindows1252AsUtf8(std::string& text, std::string_view bytes) {
   for (const char c : bytes) {
     const char32_t u = Windows1252CodePoint(static_cast<unsigned char>(c));
     if (u < 0x80) {
@@ -32,7 +37,6 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
       text += static_cast<char>(0x80 | (u & 0x3F));
     }
   }
-  return text;
 }
 
 }  // namespace qel

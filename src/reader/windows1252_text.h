@@ -13,5 +13,7 @@ char32_t Windows1252CodePoint(unsigned char byte);
 
 // The bytes as UTF-8.
 std::string Windows1252ToUtf8(std::string_view bytes);
+// The bytes as UTF-8, added to the end of text.
+void AppendWindows1252AsUtf8(std::string& text, std::string_view bytes);
 
 }  // namespace qel

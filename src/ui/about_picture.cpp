@@ -8,17 +8,18 @@
 
 namespace qel {
 
-QPixmap AboutPicture() {
+QPixmap AboutPicture(int scale) {
   constexpr int kWidth = 154;
   constexpr int kHeight = 124;
-  QPixmap picture(kWidth, kHeight);
+  QPixmap picture(kWidth * scale, kHeight * scale);
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(scale, scale);
 
   QLinearGradient sky(0, 0, 0, kHeight);
   sky.setColorAt(0, QColor(8, 12, 40));
   sky.setColorAt(1, QColor(30, 40, 90));
-  p.fillRect(picture.rect(), sky);
+  p.fillRect(QRect(0, 0, kWidth, kHeight), sky);
   // The same stars every time.
   QRandomGenerator stars(1701);
   for (int i = 0; i < 60; ++i) {

@@ -5,7 +5,8 @@
 
 namespace qel {
 
-// A database drum over a field of stars, 154 x 124 pixels.
-QPixmap AboutPicture();
+// A database drum over a field of stars, 154 x 124 pixels; drawn scale times as large (the
+// program's icons) when asked.
+QPixmap AboutPicture(int scale = 1);
 
 }  // namespace qel

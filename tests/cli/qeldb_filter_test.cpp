@@ -35,8 +35,8 @@ TEST(QeldbFilter, PrintsStatisticsThenTheWindowsCounters) {
   const QeldbResult r = Qeldb({"filter", file, "--out", dir.Path().string()});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
-            "Campaign objects (not accurate): 1\r\nHuman Character Objects: 1\r\nAI Character "
-            "Objects: 0\r\nShip Objects: 2\r\nOther (Auction etc.. ): 0\r\n\r\nREMOVED: 1\n"
+            "Campaign objects (not accurate): 1\nHuman Character Objects: 1\nAI Character "
+            "Objects: 0\nShip Objects: 2\nOther (Auction etc.. ): 0\n\nREMOVED: 1\n"
             "Deleted Object Count: 2\nDeleted Char Count: 1\nDeleted Ship Count: 1\n"
             "Ship Count: 2 of 2\nFile Position in bytes: " +
                 length + "\n");

@@ -138,11 +138,11 @@ TEST_P(JsonOn, TheFilterPassHoldsTheStatisticsAndTheManifestAndItsDryRunTheSame)
   Json& s = doc["statistics"];
   EXPECT_EQ(text.out.substr(0, text.out.find("\nDeleted Object Count: ")),
             "Campaign objects (not accurate): " + Text(s["campaign_objects"]) +
-                "\r\nHuman Character Objects: " + Text(s["human_characters"]) +
-                "\r\nAI Character Objects: " + Text(s["ai_characters"]) + "\r\nShip Objects: " +
-                Text(s["ships"]) + "\r\nOther (Auction etc.. ): " + Text(s["other"]) +
-                "\r\n\r\nREMOVED: " + Text(s["removed"]))
-      << "the statistics are not the pane's";
+                "\nHuman Character Objects: " + Text(s["human_characters"]) +
+                "\nAI Character Objects: " + Text(s["ai_characters"]) + "\nShip Objects: " +
+                Text(s["ships"]) + "\nOther (Auction etc.. ): " + Text(s["other"]) +
+                "\n\nREMOVED: " + Text(s["removed"]))
+      << "the statistics are not the pane's (plain output: LF line ends)";
   EXPECT_NE(text.out.find("\nDeleted Object Count: " + Text(doc["objects_to_deduct"]) +
                           "\nDeleted Char Count: " + Text(s["removed"]) +
                           "\nDeleted Ship Count: " + Text(doc["ships_pruned"]) + "\n"),

@@ -73,6 +73,8 @@ class StartGate {
 
 struct Options {
   std::optional<rlim_t> addressSpace;  // RLIMIT_AS in the child, in bytes
+  // Bytes on a pipe as standard input (within a pipe's capacity, 64 KiB); else /dev/null.
+  std::optional<std::string> input;
   Stdout out = Stdout::kCaptured;
   const StartGate* gate = nullptr;
 };
@@ -104,8 +106,8 @@ std::string ReadAll(int fd) {
   return bytes;
 }
 
-// One command line run as a child process, standard input from /dev/null, standard error (and
-// standard output when captured) kept in memory files so that no pipe can fill and stall it.
+// One command line run as a child process, standard input from /dev/null or a pipe, standard error
+// (and standard output when captured) kept in memory files so that no pipe can fill and stall it.
 class Child {
  public:
   explicit Child(const std::vector<std::string>& args, const Options& options = {}) : args_(args) {
@@ -133,7 +135,19 @@ class Child {
         break;
       }
     }
-    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int in = -1;
+    if (options.input) {
+      int ends[2];
+      if (::pipe2(ends, O_CLOEXEC) == 0) {
+        const bool written = ::write(ends[1], options.input->data(), options.input->size()) ==
+                             static_cast<long>(options.input->size());
+        ::close(ends[1]);
+        in = written ? ends[0] : -1;
+        if (!written) ::close(ends[0]);
+      }
+    } else {
+      in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
     int execReport[2];
     if (errFd_ < 0 || in < 0 || (options.out != Stdout::kClosed && childOut < 0) ||
         ::pipe2(execReport, O_CLOEXEC) != 0)
@@ -384,6 +398,33 @@ LargePass FilterLargeOnce(const TempDir& dir) {
   pass.newPair = ReadFolder(fresh);
   fs::remove_all(fresh);
   return pass;
+}
+
+TEST(QeldbProcess, DashIsStandardInputAndStandardOutput) {
+  TempDir dir;
+  const std::string db = sds::DatabaseBuilder()
+                             .Header()
+                             .Character({.id = 4, .playerName = "Zo\xEB", .account = "zo"})
+                             .Ship(4)
+                             .Bytes();
+  const std::string file = dir.Write("c.sds", db).string();
+  const std::string exported = (dir.Path() / "players.xls").string();
+  ASSERT_EQ(RunToEnd({kQeldb, "players", file, "--out", exported}).How(), "exit 0");
+  const std::string report = RunToEnd({kQeldb, "report", file}).out;
+  ASSERT_NE(report.find("Player Name: Zo\xC3\xAB\n"), std::string::npos) << "UTF-8, LF";
+  // Each row: the command line, and what standard output must hold.
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{kQeldb, "report", "-"}, report},
+      {{kQeldb, "players", "-", "--out", "-"}, ReadWholeFile(exported)},  // CR LF kept
+  };
+  for (const auto& c : cases) {
+    const Ended r = RunToEnd(c.args, {.input = db});
+    EXPECT_EQ(r.How(), "exit 0") << c.args[1] << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[1] << " " << c.args[2];
+  }
 }
 
 TEST(QeldbProcess, StandardOutputThatCannotTakeTheReport) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app_revision.h"
 #include "database_builder.h"
 #include "qeldb_runner.h"
 #include "test_parser.h"
@@ -35,11 +36,28 @@ TEST(QeldbReport, UsageErrorsExitTwoWithAMessage) {
 }
 
 TEST(QeldbReport, VersionAndHelp) {
-  EXPECT_EQ(Qeldb({"--version"}).out, "qeldb 1.0.1\n");
-  const QeldbResult help = Qeldb({"report", "--help"});
-  EXPECT_EQ(help.code, 0);
-  EXPECT_NE(help.out.find("report FILE [--pane campaign|map|statistics|players]"),
+  // The revision is there when the build was made from a checkout.
+  const std::string revision = *kRevision ? std::string(" (git ") + kRevision + ")" : "";
+  // Each row: the arguments, and what standard output begins with.
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--version"}, "qeldb 1.0.1" + revision + "\n"},
+      {{"-V"}, "qeldb 1.0.1" + revision + "\n"},  // short for --version
+      {{"report", "--help"}, "Usage: qeldb COMMAND FILE [OPTIONS]\n"},
+      {{"-h"}, "Usage: qeldb COMMAND FILE [OPTIONS]\n"},  // short for --help, anywhere
+      {{"players", "x.sds", "-h"}, "Usage: qeldb COMMAND FILE [OPTIONS]\n"},
+  };
+  for (const auto& c : cases) {
+    const QeldbResult r = Qeldb(c.args);
+    EXPECT_EQ(r.code, 0) << c.out;
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_NE(Qeldb({"-h"}).out.find("report FILE [--pane campaign|map|statistics|players]"),
             std::string::npos);
+  EXPECT_EQ(Qeldb({"-h"}).out, Qeldb({"--help"}).out);
 }
 
 TEST(QeldbReport, PaneOptionMayStandAnywhereInEitherForm) {

@@ -20,4 +20,12 @@ inline QeldbResult Qeldb(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
+// The same with input on standard input.
+inline QeldbResult Qeldb(const std::vector<std::string>& args, const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int code = cli::RunQeldb(args, in, out, err);
+  return {code, out.str(), err.str()};
+}
+
 }  // namespace qel::test

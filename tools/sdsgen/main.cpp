@@ -1,13 +1,5 @@
 // sdsgen: writes a synthetic campaign database and prints what it holds, one count per line.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -16,8 +8,13 @@
 #include <vector>
 
 #include "campaign_generator.h"
+#include "command_line.h"
+#include "output_files.h"
+#include "output_targets.h"
 
 namespace {
+
+namespace cli = qel::cli;
 
 constexpr std::string_view kUsage =
     "Usage: sdsgen --out FILE [options]\n"
@@ -37,7 +34,8 @@ constexpr std::string_view kUsage =
     "  --tension 0|1           political tension matrix (1)\n"
     "  --unknown N             records of other classes (30)\n"
     "  --size-mb N             scale the counts to about N MiB (off); ranges stay as given\n"
-    "  --help                  this text\n";
+    "  -h, --help              this text\n"
+    "  -V, --version           the program's version\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -66,133 +64,90 @@ void ParseRange(std::string_view text, std::string_view option, std::uint32_t& l
   hi = ParseNumber<std::uint32_t>(text.substr(dash + 1), option);
 }
 
-struct Command {
-  sds::GeneratorOptions options;
-  std::string out;
-  bool help = false;
-};
+// The options sdsgen takes, each with a value.
+const cli::OptionRules kRules{
+    {"out", "seed", "players", "accounts", "ai", "ships-per-char", "ship-bytes", "orphan-ships",
+     "map", "news", "missions", "tension", "unknown", "size-mb"},
+    {}};
 
-Command ParseArgs(const std::vector<std::string_view>& args) {
-  Command cmd;
-  sds::GeneratorOptions& o = cmd.options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view name = args[i];
-    std::optional<std::string_view> inlineValue;
-    if (const std::size_t eq = name.find('='); name.starts_with("--") && eq != name.npos) {
-      inlineValue = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
-    if (name == "--help" || name == "-h") {
-      cmd.help = true;
-      return cmd;
-    }
-    auto value = [&]() -> std::string_view {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs a value");
-      return args[++i];
-    };
-    if (name == "--out") {
-      cmd.out = std::string(value());
-    } else if (name == "--seed") {
-      o.seed = ParseNumber<std::uint64_t>(value(), name);
-    } else if (name == "--players") {
-      o.players = ParseNumber<std::uint32_t>(value(), name);
-    } else if (name == "--accounts") {
-      o.accounts = ParseNumber<std::uint32_t>(value(), name);
-    } else if (name == "--ai") {
-      o.ai = ParseNumber<std::uint32_t>(value(), name);
-    } else if (name == "--ships-per-char") {
-      ParseRange(value(), name, o.shipsPerCharMin, o.shipsPerCharMax);
-    } else if (name == "--ship-bytes") {
-      ParseRange(value(), name, o.shipBytesMin, o.shipBytesMax);
-    } else if (name == "--orphan-ships") {
-      o.orphanShips = ParseNumber<std::uint32_t>(value(), name);
-    } else if (name == "--map") {
-      const std::string_view v = value();
+// The generator's options from the parsed command line. Throws UsageError.
+sds::GeneratorOptions OptionsOf(const cli::CommandLine& line) {
+  if (!line.operands.empty()) throw UsageError("unexpected operand '" + line.operands[0] + "'");
+  sds::GeneratorOptions o;
+  for (const auto& [option, text] : line.options) {
+    const std::string name = "--" + option;
+    const std::string_view v = text;
+    if (option == "seed") {
+      o.seed = ParseNumber<std::uint64_t>(v, name);
+    } else if (option == "players") {
+      o.players = ParseNumber<std::uint32_t>(v, name);
+    } else if (option == "accounts") {
+      o.accounts = ParseNumber<std::uint32_t>(v, name);
+    } else if (option == "ai") {
+      o.ai = ParseNumber<std::uint32_t>(v, name);
+    } else if (option == "ships-per-char") {
+      ParseRange(v, name, o.shipsPerCharMin, o.shipsPerCharMax);
+    } else if (option == "ship-bytes") {
+      ParseRange(v, name, o.shipBytesMin, o.shipBytesMax);
+    } else if (option == "orphan-ships") {
+      o.orphanShips = ParseNumber<std::uint32_t>(v, name);
+    } else if (option == "map") {
       const std::size_t x = v.find_first_of("xX");
-      if (x == v.npos) throw UsageError("--map: expected AxB, got '" + std::string(v) + "'");
+      if (x == v.npos) throw UsageError("--map: expected AxB, got '" + text + "'");
       o.mapA = ParseNumber<std::uint32_t>(v.substr(0, x), name);
       o.mapB = ParseNumber<std::uint32_t>(v.substr(x + 1), name);
-    } else if (name == "--news") {
-      o.news = ParseNumber<std::uint32_t>(value(), name);
-    } else if (name == "--missions") {
-      o.missions = ParseNumber<std::uint32_t>(value(), name);
-    } else if (name == "--tension") {
-      const std::string_view v = value();
+    } else if (option == "news") {
+      o.news = ParseNumber<std::uint32_t>(v, name);
+    } else if (option == "missions") {
+      o.missions = ParseNumber<std::uint32_t>(v, name);
+    } else if (option == "tension") {
       if (v != "0" && v != "1") throw UsageError("--tension: 0 or 1");
       o.tension = v == "1";
-    } else if (name == "--unknown") {
-      o.unknown = ParseNumber<std::uint32_t>(value(), name);
-    } else if (name == "--size-mb") {
-      o.sizeMb = ParseNumber<double>(value(), name);
-    } else {
-      throw UsageError("unknown option '" + std::string(args[i]) + "'");
+    } else if (option == "unknown") {
+      o.unknown = ParseNumber<std::uint32_t>(v, name);
+    } else if (option == "size-mb") {
+      o.sizeMb = ParseNumber<double>(v, name);
     }
   }
-  if (cmd.out.empty()) throw UsageError("--out FILE is required");
-  return cmd;
+  const auto out = line.options.find("out");
+  if (out == line.options.end() || out->second.empty()) throw UsageError("--out FILE is required");
+  return o;
 }
 
-// Writes into a temporary file beside the target and renames it over the target, so that a
-// reader never sees half a database.
+// Through the program's output writer: the database is replaced whole (written beside its
+// target, flushed, read back and checked, renamed over it) or left as it was.
 void WriteWhole(const std::string& path, const std::string& bytes) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  fs::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw std::runtime_error(path + ": " + std::strerror(err));
-  };
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  // A plainly created file's mode, not the temporary's 0600.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw std::runtime_error(path + ": " + std::strerror(err));
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw std::runtime_error(path + ": " + std::strerror(err));
-  }
+  qel::OutputFileSystem fs;
+  qel::OutputCommit commit(fs, qel::FolderOf(path), {path}, std::string());
+  commit.Commit({qel::OutputFile{path, {bytes}}});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Command cmd;
+  cli::CommandLine line;
+  sds::GeneratorOptions options;
   try {
-    cmd = ParseArgs(std::vector<std::string_view>(argv + 1, argv + argc));
-    if (cmd.help) {
+    if (const auto problem =
+            cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), kRules, line))
+      throw UsageError(*problem);
+    if (line.help) {
       std::cout << kUsage;
       return 0;
     }
-    sds::ValidateOptions(cmd.options);
+    if (line.version) {
+      std::cout << cli::VersionLine("sdsgen") << '\n';
+      return 0;
+    }
+    options = OptionsOf(line);
+    sds::ValidateOptions(options);
   } catch (const std::exception& e) {
     std::cerr << "sdsgen: " << e.what() << "\nTry 'sdsgen --help'.\n";
     return 2;
   }
   try {
-    const sds::GeneratedCampaign g = sds::GenerateCampaign(cmd.options);
-    WriteWhole(cmd.out, g.bytes);
+    const sds::GeneratedCampaign g = sds::GenerateCampaign(options);
+    WriteWhole(line.options.at("out"), g.bytes);
     const sds::CampaignCounts& c = g.counts;
     std::cout << "humans " << c.humans << "\nai " << c.ai << "\nai_removed " << c.aiRemoved
               << "\naccounts " << c.accounts << "\nships " << c.ships << "\norphan_ships "

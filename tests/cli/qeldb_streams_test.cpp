@@ -1,0 +1,176 @@
+// qeldb and the standard streams: "-" for the database and for the export, and plain output as
+// UTF-8 with LF line ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "database_builder.h"
+#include "plain_text.h"
+#include "qeldb_runner.h"
+#include "test_parser.h"
+
+namespace qel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Campaign() {
+  sds::HeaderSpec h;
+  h.campaignName = "Rim";
+  return sds::DatabaseBuilder()
+      .Header(h)
+      .Character({.id = 3, .ships = {{"Kite", "Wing"}}, .playerName = "Ann", .account = "ann"})
+      .Ship(3)
+      .Record(sds::kNewsTag, "news")
+      .Bytes();
+}
+
+TEST(QeldbStreams, DashReadsStandardInputAndWritesTheExportToStandardOutput) {
+  TempDir dir;
+  const std::string db = Campaign();
+  const std::string file = dir.Write("c.sds", db).string();
+  const fs::path exported = dir.Path() / "players.xls";
+  ASSERT_EQ(Qeldb({"players", file, "--out", exported.string()}, "").code, 0);
+  const std::string exportBytes = ReadWholeFile(exported);
+  const QeldbResult fromFile = Qeldb({"report", file}, "");
+  ASSERT_EQ(fromFile.code, 0) << fromFile.err;
+  const std::string paneFromFile = Qeldb({"report", file, "--pane", "players"}, "").out;
+
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;  // standard input
+    int code;
+    std::string out;  // standard output, exactly
+    std::string err;  // standard error, exactly
+  } cases[] = {
+      {"report - reads the database from standard input", {"report", "-"}, db, 0, fromFile.out, ""},
+      {"--pane output from standard input is the file's",
+       {"report", "-", "--pane", "players"},
+       db,
+       0,
+       paneFromFile,
+       ""},
+      {"players --out - writes the export onto standard output, CR LF as in the file",
+       {"players", file, "--out", "-"},
+       "",
+       0,
+       exportBytes,
+       ""},
+      {"both at once", {"players", "-", "--out", "-"}, db, 0, exportBytes, ""},
+      {"a pipe cut short fails under the name of standard input",
+       {"report", "-"},
+       db.substr(0, 100),
+       1,
+       "",
+       "(standard input): byte 108: the file is too short for its campaign header\n"},
+      {"nothing on standard input",
+       {"report", "-", "--pane", "map"},
+       "",
+       1,
+       "",
+       "(standard input): byte 20: the file is too short for its campaign header\n"},
+      {"the filter pass needs a file it can read twice",
+       {"filter", "-"},
+       db,
+       2,
+       "",
+       "qeldb: filter needs a file, not standard input ('-'): the pass reads its FILE twice and "
+       "checks that it held still\nTry 'qeldb --help'.\n"},
+      {"so does its dry run",
+       {"filter", "-", "--dry-run"},
+       db,
+       2,
+       "",
+       "qeldb: filter needs a file, not standard input ('-'): the pass reads its FILE twice and "
+       "checks that it held still\nTry 'qeldb --help'.\n"},
+      {"after --, - is still standard input",
+       {"report", "--pane", "map", "--", "-"},
+       db,
+       0,
+       "Text1",
+       ""},
+  };
+  for (const auto& c : cases) {
+    const QeldbResult r = Qeldb(c.args, c.input);
+    EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+  }
+  EXPECT_FALSE(fs::exists("-")) << "no file named '-' is made";
+}
+
+TEST(QeldbStreams, PlayersFromStandardInputIntoAFile) {
+  TempDir dir;
+  const std::string db = Campaign();
+  const fs::path fromFile = dir.Path() / "a.xls";
+  const fs::path fromPipe = dir.Path() / "b.xls";
+  ASSERT_EQ(
+      Qeldb({"players", dir.Write("c.sds", db).string(), "--out", fromFile.string()}, "").code, 0);
+  const QeldbResult r = Qeldb({"players", "-", "--out", fromPipe.string()}, db);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadWholeFile(fromPipe), ReadWholeFile(fromFile));
+}
+
+TEST(QeldbStreams, PlainOutputIsUtf8WithLfLineEnds) {
+  // Each row: Windows-1252 bytes of a player's name, and the UTF-8 the plain report shows.
+  const struct {
+    const char* what;
+    std::string name;
+    std::string utf8;
+  } cases[] = {
+      {"ASCII stays", "Ann", "Ann"},
+      {"0x80..0x9F: the code page's letters, not Latin-1 controls", "\x80\x8A\x9F",
+       "\xE2\x82\xAC\xC5\xA0\xC5\xB8"},                                     // € Š Ÿ
+      {"0xA0..0xFF: Latin-1", "\xA0\xE9\xFF", "\xC2\xA0\xC3\xA9\xC3\xBF"},  // nbsp é ÿ
+      {"unassigned bytes: the control of that number", "\x81\x9D", "\xC2\x81\xC2\x9D"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string file =
+        dir.Write("c.sds", sds::DatabaseBuilder()
+                               .Header()
+                               .Character({.playerName = c.name, .account = "acc"})
+                               .Bytes())
+            .string();
+    const QeldbResult plain = Qeldb({"report", file}, "");
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_NE(plain.out.find("\nPlayer Name: " + c.utf8 + "\n"), std::string::npos) << c.what;
+    EXPECT_EQ(plain.out.find('\r'), std::string::npos) << c.what << ": LF line ends only";
+    // --pane output stays the pane's bytes.
+    const QeldbResult pane = Qeldb({"report", file, "--pane", "players"}, "");
+    EXPECT_NE(pane.out.find("Player Name: " + c.name + "\r\n"), std::string::npos) << c.what;
+  }
+}
+
+TEST(QeldbStreams, PlainTextWriterConvertsPieceByPiece) {
+  // Each row: the pieces written in turn, and what reaches the stream.
+  const struct {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::string out;
+  } cases[] = {
+      {"CR LF becomes LF", {"a\r\nb\r\n"}, "a\nb\n"},
+      {"a CR LF split between two pieces", {"a\r", "\nb"}, "a\nb"},
+      {"a CR without LF is text and stays", {"a\rb"}, "a\rb"},
+      {"a CR at the very end stays", {"a\r"}, "a\r"},
+      {"a CR before a CR LF", {"a\r", "\r\n"}, "a\r\n"},
+      {"bytes 0x80..0xFF become UTF-8", {"\x93q\x94"}, "\xE2\x80\x9Cq\xE2\x80\x9D"},
+      {"an LF alone stays", {"a\nb"}, "a\nb"},
+      {"empty pieces change nothing", {"a\r", "", "\n"}, "a\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    {
+      cli::PlainTextWriter writer(out);
+      for (const std::string& piece : c.pieces) writer.Write(piece);
+    }
+    EXPECT_EQ(out.str(), c.out) << c.what;
+  }
+  EXPECT_EQ(cli::PlainText("x\r\n\xE9"), "x\n\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace qel::test
