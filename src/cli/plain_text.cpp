@@ -1,38 +1,77 @@
 // qeldb's plain output.
 #include "plain_text.h"
 
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 #include "windows1252_text.h"
 
 namespace qel::cli {
 
+namespace {
+constexpr std::size_t kSlice = std::size_t{1} << 16;
+// A Windows-1252 byte takes at most three bytes of UTF-8.
+constexpr std::size_t kConvertedMax = 3 * kSlice + 1;
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// Whether any of the 8 bytes is a CR or over 0x7F: those are the bytes that change.
+bool AnyChanges(std::uint64_t word) {
+  const std::uint64_t cr = word ^ (kOnes * '\r');
+  return ((word | ((cr - kOnes) & ~cr)) & kHighBits) != 0;
+}
+
+char* PutUtf8(char* out, unsigned char byte) {
+  const char32_t u = Windows1252CodePoint(byte);
+  if (u < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (u >> 6));
+  } else {
+    *out++ = static_cast<char>(0xE0 | (u >> 12));
+    *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+  }
+  *out++ = static_cast<char>(0x80 | (u & 0x3F));
+  return out;
+}
+}  // namespace
+
 void PlainTextWriter::Write(std::string_view bytes) {
-  constexpr std::size_t kSlice = std::size_t{1} << 16;
   for (std::size_t from = 0; from < bytes.size(); from += kSlice)
     WriteSlice(bytes.substr(from, kSlice));
 }
 
 void PlainTextWriter::WriteSlice(std::string_view bytes) {
-  converted_.clear();
-  if (pendingCr_ && !bytes.empty()) {
+  if (!converted_) converted_ = std::make_unique<char[]>(kConvertedMax);
+  char* out = converted_.get();
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  if (pendingCr_ && at < end) {
     pendingCr_ = false;
-    if (bytes.front() != '\n') converted_ += '\r';
+    if (*at != '\n') *out++ = '\r';
   }
-  // Runs of text between CRs, converted whole; a CR LF becomes the run's LF.
-  for (std::size_t from = 0; from < bytes.size();) {
-    std::size_t cr = bytes.find('\r', from);
-    if (cr == std::string_view::npos) cr = bytes.size();
-    AppendWindows1252AsUtf8(converted_, bytes.substr(from, cr - from));
-    if (cr == bytes.size()) break;
-    if (cr + 1 == bytes.size()) {
-      pendingCr_ = true;
-      break;
+  while (at < end) {
+    // Runs of plain ASCII, the most of any pane, are copied a word at a time.
+    for (std::uint64_t word; end - at >= 8; at += 8, out += 8) {
+      std::memcpy(&word, at, 8);
+      if (AnyChanges(word)) break;
+      std::memcpy(out, at, 8);
     }
-    if (bytes[cr + 1] != '\n') converted_ += '\r';
-    from = cr + 1;
+    if (at == end) break;
+    const auto byte = static_cast<unsigned char>(*at++);
+    if (byte == '\r') {
+      // A CR LF becomes its LF; a CR at the end waits for the next piece.
+      if (at == end)
+        pendingCr_ = true;
+      else if (*at != '\n')
+        *out++ = '\r';
+    } else if (byte >= 0x80) {
+      out = PutUtf8(out, byte);
+    } else {
+      *out++ = static_cast<char>(byte);
+    }
   }
-  out_.write(converted_.data(), static_cast<std::streamsize>(converted_.size()));
+  out_.write(converted_.get(), static_cast<std::streamsize>(out - converted_.get()));
 }
 
 void PlainTextWriter::Finish() {

@@ -2,6 +2,7 @@
 // whatever the locale.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ class PlainTextWriter {
 
   std::ostream& out_;
   bool pendingCr_ = false;
-  std::string converted_;  // reused for each piece
+  std::unique_ptr<char[]> converted_;  // reused for each slice
 };
 
 // The text converted whole.

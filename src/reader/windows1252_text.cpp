@@ -1,6 +1,9 @@
 // The Windows-1252 table.
 #include "windows1252_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qel {
 
 namespace {
@@ -24,17 +27,28 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
 }
 
 void AppendWindows1252AsUtf8(std::string& text, std::string_view bytes) {
-  for (const char c : bytes) {
-    const char32_t u = Windows1252CodePoint(static_cast<unsigned char>(c));
-    if (u < 0x80) {
-      text += static_cast<char>(u);
-    } else if (u < 0x800) {
-      text += static_cast<char>(0xC0 | (u >> 6));
-      text += static_cast<char>(0x80 | (u & 0x3F));
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  while (at < end) {
+    // Most text is ASCII, which stays as it is: such runs go in whole, found a word at a time.
+    const char* run = at;
+    for (std::uint64_t word; end - at >= 8; at += 8) {
+      std::memcpy(&word, at, 8);
+      if (word & 0x8080808080808080u) break;
+    }
+    while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
+    text.append(run, static_cast<std::size_t>(at - run));
+    if (at == end) break;
+    const char32_t u = Windows1252CodePoint(static_cast<unsigned char>(*at++));
+    if (u < 0x800) {
+      const char pair[] = {static_cast<char>(0xC0 | (u >> 6)),
+                           static_cast<char>(0x80 | (u & 0x3F))};
+      text.append(pair, 2);
     } else {
-      text += static_cast<char>(0xE0 | (u >> 12));
-      text += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (u & 0x3F));
+      const char triple[] = {static_cast<char>(0xE0 | (u >> 12)),
+                             static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                             static_cast<char>(0x80 | (u & 0x3F))};
+      text.append(triple, 3);
     }
   }
 }

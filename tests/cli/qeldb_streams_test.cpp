@@ -172,5 +172,20 @@ TEST(QeldbStreams, PlainTextWriterConvertsPieceByPiece) {
   EXPECT_EQ(cli::PlainText("x\r\n\xE9"), "x\n\xC3\xA9");
 }
 
+TEST(QeldbStreams, PlainTextFindsWhatChangesAtEveryPlaceInALongRun) {
+  // Runs of plain text are taken a word at a time: a CR LF, a lone CR or a high byte must be
+  // found wherever it falls in a word.
+  const std::string plain(40, 'x');
+  for (std::size_t at = 0; at < 24; ++at) {
+    const std::string head = plain.substr(0, at);
+    const std::string tail = plain.substr(at);
+    EXPECT_EQ(cli::PlainText(head + "\r\n" + tail), head + "\n" + tail) << "CR LF at " << at;
+    EXPECT_EQ(cli::PlainText(head + "\r" + tail), head + "\r" + tail) << "CR at " << at;
+    EXPECT_EQ(cli::PlainText(head + "\x80" + tail), head + "\xE2\x82\xAC" + tail)
+        << "0x80 at " << at;
+    EXPECT_EQ(cli::PlainText(head + "\x0c" + tail), head + "\x0c" + tail) << "a control at " << at;
+  }
+}
+
 }  // namespace
 }  // namespace qel::test
