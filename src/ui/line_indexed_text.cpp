@@ -21,11 +21,22 @@ void IndexBreaks(const QString& text, qsizetype from, qsizetype to, qsizetype sh
     starts.push_back(at + 1 + shift);
 }
 
+// Whether text holds any break but '\n': one pass with no branch, which the compiler runs over
+// many characters at a time (pane texts run to megabytes).
+bool HasOtherBreaks(const QString& text) {
+  bool found = false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    found |= (u == u'\r') | (u == 0x2029) | ((u & 0xFFFE) == 0xFDD0);
+  }
+  return found;
+}
+
 }  // namespace
 
 QString LineIndexedText::NormalisedBreaks(QString text) {
+  if (!HasOtherBreaks(text)) return text;
   const auto first = std::find_if(text.cbegin(), text.cend(), IsBreak);
-  if (first == text.cend()) return text;
   QString out;
   out.reserve(text.size());
   out.append(QStringView(text).left(first - text.cbegin()));

@@ -181,8 +181,7 @@ void ReportPane::UpdateScrollBar() {
       const int lines = layout.lineCount();
       if (y > visible) {
         int first = 0;
-        while (first < lines && layout.lineAt(first).naturalTextRect().top() < y - visible)
-          ++first;
+        while (first < lines && layout.lineAt(first).naturalTextRect().top() < y - visible) ++first;
         fromBottom += lines - first;
         break;
       }
@@ -276,8 +275,7 @@ void ReportPane::paintEvent(QPaintEvent* event) {
       }
       layout.draw(&painter, QPointF(0, y), selections, area);
       if (caretShown_ && cursor_ >= start && cursor_ < start + length)
-        layout.drawCursor(&painter, QPointF(0, y), static_cast<int>(cursor_ - start),
-                          kCursorWidth);
+        layout.drawCursor(&painter, QPointF(0, y), static_cast<int>(cursor_ - start), kCursorWidth);
     }
     y += height;
   }
@@ -307,7 +305,8 @@ QTextLine ReportPane::VisualLineOf(qsizetype position, int* line) const {
 QRect ReportPane::cursorRect() const {
   int line = 0;
   const QTextLine visual = VisualLineOf(cursor_, &line);
-  const int x = static_cast<int>(visual.cursorToX(static_cast<int>(cursor_ - text_.LineStart(line))));
+  const int x =
+      static_cast<int>(visual.cursorToX(static_cast<int>(cursor_ - text_.LineStart(line))));
   const int spacing = fontMetrics().lineSpacing();
   qreal y = TopOffset();
   if (line < topLine_) {
@@ -463,8 +462,7 @@ void ReportPane::DeleteSelectionOr(qsizetype from, qsizetype to) {
     ReplaceRange(std::min(from, to), std::max(from, to), {});
 }
 
-void ReportPane::ReplaceRange(qsizetype from, qsizetype to, const QString& text,
-                              bool mergeTyping) {
+void ReportPane::ReplaceRange(qsizetype from, qsizetype to, const QString& text, bool mergeTyping) {
   const int firstLine = text_.LineOf(from);
   const int lastLine = text_.LineOf(to);
   const int linesBefore = text_.LineCount();
@@ -567,8 +565,8 @@ bool ReportPane::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     // The keys the pane takes are not the window's shortcuts while it has the focus.
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
-                                             Qt::MetaModifier));
+    const bool plain =
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QString text = key->text();
     if ((plain && !readOnly_ && !text.isEmpty() && text.at(0).isPrint()) ||
         key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) ||
@@ -578,10 +576,10 @@ bool ReportPane::event(QEvent* event) {
         key->matches(QKeySequence::SelectEndOfDocument) ||
         key->matches(QKeySequence::MoveToNextWord) ||
         key->matches(QKeySequence::MoveToPreviousWord) ||
-        (!readOnly_ && (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
-                        key->matches(QKeySequence::Undo) ||
-                        key->matches(QKeySequence::DeleteStartOfWord) ||
-                        key->matches(QKeySequence::DeleteEndOfWord)))) {
+        (!readOnly_ &&
+         (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
+          key->matches(QKeySequence::Undo) || key->matches(QKeySequence::DeleteStartOfWord) ||
+          key->matches(QKeySequence::DeleteEndOfWord)))) {
       event->accept();
       return true;
     }

@@ -198,8 +198,7 @@ TEST(ReportPane, CopyCarriesTheSelectionAsQPlainTextEditDoes) {
   std::unique_ptr<QMenu> menu(shown.pane.createStandardContextMenu());
   for (QAction* action : menu->actions())
     if (!action->isSeparator()) actions << action->text().section(QLatin1Char('\t'), 0, 0);
-  EXPECT_EQ(actions,
-            QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}));
+  EXPECT_EQ(actions, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}));
 }
 
 TEST(ReportPane, TabLeavesThePaneUnlessItTypesTabs) {
