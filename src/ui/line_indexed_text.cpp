@@ -21,15 +21,25 @@ void IndexBreaks(const QString& text, qsizetype from, qsizetype to, qsizetype sh
     starts.push_back(at + 1 + shift);
 }
 
-// Whether text holds any break but '\n': one pass with no branch, which the compiler runs over
-// many characters at a time (pane texts run to megabytes).
+unsigned IsOtherBreak(char16_t u) {
+  return unsigned(u == u'\r') | unsigned(u == 0x2029) | unsigned((u & 0xFFFE) == 0xFDD0);
+}
+
+// Whether text holds any break but '\n'. Pane texts run to megabytes: blocks of a fixed size
+// with no branch inside, which the compiler checks many characters at a time.
 bool HasOtherBreaks(const QString& text) {
-  bool found = false;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    found |= (u == u'\r') | (u == 0x2029) | ((u & 0xFFFE) == 0xFDD0);
+  constexpr qsizetype kBlock = 32;
+  const auto* const characters = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype size = text.size();
+  qsizetype at = 0;
+  for (; at + kBlock <= size; at += kBlock) {
+    unsigned found = 0;
+    for (qsizetype i = 0; i < kBlock; ++i) found |= IsOtherBreak(characters[at + i]);
+    if (found) return true;
   }
-  return found;
+  unsigned found = 0;
+  for (; at < size; ++at) found |= IsOtherBreak(characters[at]);
+  return found != 0;
 }
 
 }  // namespace
