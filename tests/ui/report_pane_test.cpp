@@ -332,6 +332,15 @@ TEST(ReportPane, TheMouseSelectsAndADoubleClickTakesAWord) {
   EXPECT_EQ(pane.cursorPosition(), 0);
   QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 4 + line + line / 2));
   EXPECT_EQ(pane.selectedText(), "first line\n");
+  // A drag from the start of the second line to the start of the third.
+  QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(2, 4 + line + line / 2));
+  QTest::mouseMove(viewport, QPoint(2, 4 + 2 * line + line / 2));
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(2, 4 + 2 * line + line / 2));
+  EXPECT_EQ(pane.selectedText(), "second words here\n");
+  // Where there is one, the X selection holds what was selected.
+  if (QGuiApplication::clipboard()->supportsSelection()) {
+    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), "second words here\n");
+  }
 }
 
 TEST(ReportPane, ALongTextIsLaidOutOnlyWhereItIsSeen) {
