@@ -21,7 +21,6 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -31,6 +30,7 @@ namespace qel {
 class CDBCleaner;
 class CloseRequestWatch;
 class PassProgress;
+class ReportPane;
 
 class frmMain : public QMainWindow, public IMainWindowSurface {
   Q_OBJECT
@@ -99,8 +99,8 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   void QuitIfInterrupted();
   // What the output commits tell the window: waiting paints, mended things get a box.
   CommitOptions OutputOptions();
-  // Brings the widgets up to date; a long pane text goes in pieces, events processed between
-  // them when yielding.
+  // Brings the widgets up to date; when yielding, the window processes its events before each
+  // pane it fills.
   void FlushSurface(bool yielding = false);
   void FlushLabel(std::size_t label);
   // What the pass left in the feed, shown: captions and progress.
@@ -119,8 +119,8 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   QCheckBox* chkMessage_ = nullptr;
   QLineEdit* txtInputFileName_ = nullptr;
   QTabWidget* tab_ = nullptr;
-  std::array<QPlainTextEdit*, kPaneCount> panes_{};  // by Pane
-  std::array<QLabel*, kLabelCount> labels_{};        // by Label
+  std::array<ReportPane*, kPaneCount> panes_{};  // by Pane
+  std::array<QLabel*, kLabelCount> labels_{};    // by Label
   QPushButton* cmdFilterDB_ = nullptr;
   QPushButton* cmdOutputCSV_ = nullptr;
   QPushButton* cmdParseFull_ = nullptr;

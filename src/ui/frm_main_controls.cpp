@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -18,6 +17,7 @@
 #include "caption_fit.h"
 #include "frm_main.h"
 #include "pass_progress.h"
+#include "report_pane.h"
 #include "tab_page.h"
 
 namespace qel {
@@ -86,7 +86,7 @@ void frmMain::BuildControls() {
   tab_->setGeometry(11, 10, 616, 373);
   for (const PaneDesign& design : kPanes) {
     auto* pane =
-        new QPlainTextEdit(QString::fromLatin1(kInitialPaneText.data(), kInitialPaneText.size()));
+        new ReportPane(QString::fromLatin1(kInitialPaneText.data(), kInitialPaneText.size()));
     pane->setObjectName(QString::fromLatin1(design.name));
     pane->setVerticalScrollBarPolicy(design.scrollBar ? Qt::ScrollBarAlwaysOn
                                                       : Qt::ScrollBarAlwaysOff);

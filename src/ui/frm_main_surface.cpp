@@ -4,14 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTimer>
 
 #include "app_version.h"
 #include "frm_main.h"
-#include "pane_fill.h"
 #include "pass_progress.h"
 #include "pass_thread.h"
+#include "report_pane.h"
 #include "windows1252.h"
 
 namespace qel {
@@ -115,15 +114,17 @@ void frmMain::FlushLabel(std::size_t label) {
 
 void frmMain::FlushSurface(bool yielding) {
   TakeFeed();
-  const std::function<void()> between = [] { QApplication::processEvents(); };
   for (std::size_t pane = 0; pane < panes_.size(); ++pane) {
+    if (!paneDirty_[pane]) continue;
+    // A pane takes its text at once however long it is; the window turns between them.
+    if (yielding) QApplication::processEvents();
     if (!paneDirty_[pane]) continue;
     paneDirty_[pane] = false;
     const QString text =
         paneReady_[pane] ? std::move(paneDecoded_[pane]) : DisplayText(paneBytes_[pane]);
     paneReady_[pane] = false;
     paneDecoded_[pane] = QString();
-    FillPane(*panes_[pane], text, yielding ? between : nullptr);
+    panes_[pane]->setPlainText(text);
   }
   for (std::size_t label = 0; label < labels_.size(); ++label) FlushLabel(label);
 }

@@ -29,11 +29,11 @@ const Control kControls[] = {
     {"chkMessage", "QCheckBox", "Surpress Message Boxes", {355, 492, 195, 15}},
     {"txtInputFileName", "QLineEdit", "Text1", {88, 392, 513, 25}},
     {"tab", "QTabWidget", "", {11, 10, 616, 373}},
-    {"txtCampaignInfo", "QPlainTextEdit", "Text1", {16, 32, 585, 329}},
-    {"txtPoliticalMatrix", "QPlainTextEdit", "Text1", {8, 24, 593, 337}},
-    {"txtPlayerInfo", "QPlainTextEdit", "Text1", {8, 32, 593, 329}},
-    {"txtMapInfo", "QPlainTextEdit", "Text1", {8, 32, 601, 329}},
-    {"txtStatistics", "QPlainTextEdit", "Text1", {8, 24, 601, 337}},
+    {"txtCampaignInfo", "qel::ReportPane", "Text1", {16, 32, 585, 329}},
+    {"txtPoliticalMatrix", "qel::ReportPane", "Text1", {8, 24, 593, 337}},
+    {"txtPlayerInfo", "qel::ReportPane", "Text1", {8, 32, 593, 329}},
+    {"txtMapInfo", "qel::ReportPane", "Text1", {8, 32, 601, 329}},
+    {"txtStatistics", "qel::ReportPane", "Text1", {8, 24, 601, 337}},
     {"cmdFilterDB", "QPushButton", "Filter DB", {413, 430, 82, 28}},
     {"cmdOutputCSV", "QPushButton", "Output to &CSV", {304, 430, 82, 28}},
     {"cmdParseFull", "QPushButton", "Parse &Full", {196, 430, 82, 28}},
@@ -55,7 +55,7 @@ QString TextOf(QWidget& w) {
   if (auto* line = qobject_cast<QLineEdit*>(&w)) return line->text();
   if (auto* button = qobject_cast<QPushButton*>(&w)) return button->text();
   if (auto* label = qobject_cast<QLabel*>(&w)) return label->text();
-  if (auto* pane = qobject_cast<QPlainTextEdit*>(&w)) return pane->toPlainText();
+  if (auto* pane = qobject_cast<ReportPane*>(&w)) return pane->toPlainText();
   return {};
 }
 
@@ -68,7 +68,7 @@ TEST(MainWindowLayout, EveryControlHasItsNameKindTextAndPlace) {
     QWidget& control = w.Find<QWidget>(c.name);
     EXPECT_STREQ(control.metaObject()->className(), c.kind);
     EXPECT_EQ(TextOf(control), QString::fromLatin1(c.text));
-    const bool inTab = QString::fromLatin1(c.kind) == QLatin1String("QPlainTextEdit");
+    const bool inTab = QString::fromLatin1(c.kind) == QLatin1String("qel::ReportPane");
     const QPoint at = control.mapTo(inTab ? &tab : &client, QPoint(0, 0));
     EXPECT_EQ(QRect(at, control.size()), c.geometry);
     // Text the design fits in a fixed box is not cut off.
@@ -117,7 +117,7 @@ TEST(MainWindowLayout, FiveTabsInOrderEachHoldingItsPane) {
   EXPECT_EQ(tab.currentIndex(), 0);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(tab.tabText(i), tabs[i].first);
-    EXPECT_TRUE(tab.widget(i)->isAncestorOf(&w.Find<QPlainTextEdit>(tabs[i].second)));
+    EXPECT_TRUE(tab.widget(i)->isAncestorOf(&w.Find<ReportPane>(tabs[i].second)));
   }
   // All five in one row: the row fits the container.
   EXPECT_LE(tab.tabBar()->sizeHint().width(), tab.width());
@@ -131,7 +131,7 @@ TEST(MainWindowLayout, PanesScrollAsDesignedAndCanBeEdited) {
   };
   for (const auto& [name, scrollBar] : panes) {
     SCOPED_TRACE(name);
-    QPlainTextEdit& pane = w.Find<QPlainTextEdit>(name);
+    ReportPane& pane = w.Find<ReportPane>(name);
     EXPECT_EQ(pane.verticalScrollBarPolicy(),
               scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     EXPECT_FALSE(pane.isReadOnly());

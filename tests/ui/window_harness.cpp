@@ -3,7 +3,6 @@
 
 #include <QDialog>
 #include <QTest>
-#include <QTextDocument>
 
 namespace qel::test {
 
@@ -45,8 +44,7 @@ void WindowHarness::Export(const std::filesystem::path& file) {
 }
 
 QString WindowHarness::PaneShown(const char* pane) const {
-  return Find<QPlainTextEdit>(pane).document()->toRawText().replace(QChar::ParagraphSeparator,
-                                                                    QLatin1Char('\n'));
+  return Find<ReportPane>(pane).toPlainText();
 }
 
 std::string WindowHarness::EnabledCommands() const {

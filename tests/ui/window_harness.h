@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <filesystem>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "cqel_global.h"
 #include "frm_main.h"
+#include "report_pane.h"
 #include "test_parser.h"
 #include "ui_fakes.h"
 
@@ -42,7 +42,7 @@ class WindowHarness {
   // Exports through the save dialog to the path given.
   void Export(const std::filesystem::path& file);
 
-  // The pane's text as the widget holds it (toPlainText would turn no-break spaces into blanks).
+  // The pane's text as the widget holds it (no-break spaces stay).
   QString PaneShown(const char* pane) const;
   QString CaptionShown(const char* label) const { return Find<QLabel>(label).text(); }
   // Which commands (menu items and buttons) are enabled, as "name " for each, in a fixed order.

@@ -1,0 +1,161 @@
+// A text pane for the window's reports that lays itself out lazily: it keeps its text as one
+// string with an index of line starts, and lays out (QTextLayout) and paints only the lines in
+// view. It looks and behaves like a QPlainTextEdit wrapping at its width: frame, document
+// margin, font, palette, selection, caret, scrolling by lines, the usual keys, the mouse, the
+// clipboards and a context menu; it stays editable.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPointer>
+#include <QString>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "line_indexed_text.h"
+
+class QMenu;
+class QTextLayout;
+class QTextLine;
+
+namespace qel {
+
+class ReportPane : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit ReportPane(const QString& text = {}, QWidget* parent = nullptr);
+  ~ReportPane() override;
+
+  // The text as given (line breaks as '\n', see LineIndexedText), the caret at its start, the
+  // view at its top, nothing to undo.
+  void setPlainText(const QString& text);
+  // The text exactly as held: no-break spaces stay.
+  const QString& toPlainText() const { return text_.Text(); }
+  int lineCount() const { return text_.LineCount(); }
+
+  bool isReadOnly() const { return readOnly_; }
+  void setReadOnly(bool readOnly);
+  // Tab (and Shift+Tab) move the focus on instead of typing a tab.
+  bool tabChangesFocus() const { return tabChangesFocus_; }
+  void setTabChangesFocus(bool changes) { tabChangesFocus_ = changes; }
+
+  // The caret and the selection, as positions in toPlainText().
+  qsizetype cursorPosition() const { return cursor_; }
+  void setCursorPosition(qsizetype position, bool keepAnchor = false);
+  bool hasSelection() const { return anchor_ != cursor_; }
+  QString selectedText() const;
+  // The caret's rectangle in the viewport's coordinates.
+  QRect cursorRect() const;
+  // The first and the one past the last line painted in the viewport now.
+  std::pair<int, int> linesInView() const;
+  // How many lines are laid out now (the lines in view and around them, never the whole text).
+  int laidOutLines() const { return static_cast<int>(layouts_.size()); }
+  bool isUndoAvailable() const { return !undo_.empty(); }
+
+  // The standard editing commands.
+  void selectAll();
+  void copy() const;
+  void cut();
+  void paste();
+  void undo();
+  // Inserts text at the caret, over the selection.
+  void insertPlainText(const QString& text);
+  void ensureCursorVisible();
+  // Undo, Cut, Copy, Paste, Delete and Select All, for the pane's context menu.
+  QMenu* createStandardContextMenu();
+
+ signals:
+  void textChanged();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  struct Edit {
+    qsizetype at;
+    QString removed;
+    QString inserted;
+    qsizetype cursorBefore;
+    qsizetype anchorBefore;
+  };
+
+  // The line's layout, made when first needed; its visual lines counted into extraLines_.
+  QTextLayout& LayoutOf(int line) const;
+  // The height the line takes in the view (the last one with the bottom margin).
+  qreal LineHeight(int line) const;
+  void ForgetLayouts();
+  // Visual lines (the scroll bar's unit): a line not laid out yet counts as one.
+  qint64 VisualIndex(int line, int sub) const;
+  std::pair<int, int> FromVisual(qint64 visual) const;
+  qint64 VisualCount() const { return text_.LineCount() + extraTotal_; }
+  // Where the top visual line of the view starts, in the top line's layout (the top margin
+  // shows above the first line).
+  qreal TopOffset() const;
+  void SetTop(int line, int sub);
+  void UpdateScrollBar();
+  // The text position at a point of the viewport.
+  qsizetype HitTest(QPoint point) const;
+  // The visual line holding position, in its line's layout.
+  QTextLine VisualLineOf(qsizetype position, int* line = nullptr) const;
+  qsizetype MoveVertically(qsizetype from, int visualLines);
+  qsizetype NextPosition(qsizetype from, bool words) const;
+  qsizetype PreviousPosition(qsizetype from, bool words) const;
+  std::pair<qsizetype, qsizetype> WordAt(qsizetype position) const;
+  // Replaces the selection (or [from, to)) with text, the caret after it.
+  void ReplaceRange(qsizetype from, qsizetype to, const QString& text, bool mergeTyping = false);
+  void DeleteSelectionOr(qsizetype from, qsizetype to);
+  void SelectionChanged();
+  void CopyToSelectionClipboard() const;
+  void RestartBlink();
+  void AutoScroll();
+  // Frees the layouts set aside since the last event (references to them may have been held).
+  void Settle();
+
+  LineIndexedText text_;
+  qsizetype cursor_ = 0;
+  qsizetype anchor_ = 0;
+  int topLine_ = 0;
+  int topSub_ = 0;
+  bool readOnly_ = false;
+  bool tabChangesFocus_ = false;
+  bool settingScrollBar_ = false;
+  bool scrollBarPending_ = false;
+  bool caretShown_ = false;
+  bool selecting_ = false;
+  qreal wantedX_ = -1;  // where Up and Down aim, kept across them
+  std::pair<qsizetype, qsizetype> selectingWord_{-1, -1};
+  QPoint lastMouse_;
+  QBasicTimer blink_;
+  QBasicTimer autoScroll_;
+  std::vector<Edit> undo_;
+
+  mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts_;
+  // Layouts forgotten while an event was being handled, freed when the next one begins.
+  mutable std::vector<std::unique_ptr<QTextLayout>> retired_;
+  // Lines laid out to more than one visual line: how many more.
+  mutable std::map<int, int> extraLines_;
+  mutable qint64 extraTotal_ = 0;
+  qint64 rangeExtra_ = 0;  // extraTotal_ when the scroll bar's range was set
+  mutable int layoutWidth_ = -1;
+};
+
+}  // namespace qel

@@ -1,0 +1,176 @@
+// The report pane's selection and editing: the text changed in place with its index, the
+// clipboards, undo and the context menu.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <algorithm>
+
+#include "report_pane.h"
+
+namespace qel {
+
+namespace {
+
+QString Accelerated(const QString& text, QKeySequence::StandardKey key) {
+  const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+  return keys.isEmpty() ? text : text + QLatin1Char('\t') + keys;
+}
+
+// What a copy carries, as QPlainTextEdit gives it: no-break spaces as spaces, line separators
+// as line breaks.
+QString ForClipboard(QString text) {
+  text.replace(QChar::Nbsp, QLatin1Char(' '));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+}  // namespace
+
+void ReportPane::setCursorPosition(qsizetype position, bool keepAnchor) {
+  cursor_ = std::clamp<qsizetype>(position, 0, text_.Size());
+  if (!keepAnchor) anchor_ = cursor_;
+  SelectionChanged();
+}
+
+QString ReportPane::selectedText() const {
+  const qsizetype from = std::min(anchor_, cursor_);
+  return text_.Text().mid(from, std::max(anchor_, cursor_) - from);
+}
+
+void ReportPane::SelectionChanged() {
+  RestartBlink();
+  viewport()->update();
+  if (!selecting_) CopyToSelectionClipboard();
+}
+
+void ReportPane::CopyToSelectionClipboard() const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (hasSelection() && clipboard->supportsSelection())
+    clipboard->setText(ForClipboard(selectedText()), QClipboard::Selection);
+}
+
+void ReportPane::selectAll() {
+  anchor_ = 0;
+  cursor_ = text_.Size();
+  SelectionChanged();
+}
+
+void ReportPane::copy() const {
+  if (hasSelection()) QGuiApplication::clipboard()->setText(ForClipboard(selectedText()));
+}
+
+void ReportPane::cut() {
+  if (readOnly_ || !hasSelection()) return;
+  copy();
+  DeleteSelectionOr(cursor_, cursor_);
+}
+
+void ReportPane::paste() {
+  if (readOnly_) return;
+  const QString text = QGuiApplication::clipboard()->text();
+  if (!text.isEmpty()) insertPlainText(text);
+}
+
+void ReportPane::insertPlainText(const QString& text) {
+  ReplaceRange(std::min(anchor_, cursor_), std::max(anchor_, cursor_), text);
+}
+
+void ReportPane::DeleteSelectionOr(qsizetype from, qsizetype to) {
+  if (hasSelection())
+    ReplaceRange(std::min(anchor_, cursor_), std::max(anchor_, cursor_), {});
+  else if (from != to)
+    ReplaceRange(std::min(from, to), std::max(from, to), {});
+}
+
+void ReportPane::ReplaceRange(qsizetype from, qsizetype to, const QString& text, bool mergeTyping) {
+  const int firstLine = text_.LineOf(from);
+  const int lastLine = text_.LineOf(to);
+  const int linesBefore = text_.LineCount();
+  Edit edit{from, text_.Text().mid(from, to - from), QString(), cursor_, anchor_};
+  cursor_ = anchor_ = text_.Replace(from, to, text);
+  edit.inserted = text_.Text().mid(from, cursor_ - from);
+  Edit* last = undo_.empty() ? nullptr : &undo_.back();
+  if (mergeTyping && last && edit.removed.isEmpty() && last->removed.isEmpty() &&
+      last->at + last->inserted.size() == from && !edit.inserted.contains(QLatin1Char('\n')))
+    last->inserted += edit.inserted;
+  else
+    undo_.push_back(std::move(edit));
+  // Lines before the edit keep their layouts; those after it move by the lines it added.
+  const int moved = text_.LineCount() - linesBefore;
+  std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts;
+  for (auto& [line, layout] : layouts_) {
+    if (line < firstLine) layouts.emplace(line, std::move(layout));
+    if (line > lastLine) layouts.emplace(line + moved, std::move(layout));
+  }
+  layouts_ = std::move(layouts);
+  std::map<int, int> extra;
+  for (const auto& [line, more] : extraLines_) {
+    if (line < firstLine)
+      extra.emplace_hint(extra.end(), line, more);
+    else if (line > lastLine)
+      extra.emplace_hint(extra.end(), line + moved, more);
+    else
+      extraTotal_ -= more;
+  }
+  extraLines_ = std::move(extra);
+  if (topLine_ > lastLine) {
+    topLine_ += moved;
+  } else if (topLine_ > firstLine) {
+    topLine_ = firstLine;
+    topSub_ = 0;
+  }
+  topLine_ = std::clamp(topLine_, 0, text_.LineCount() - 1);
+  if (topLine_ == firstLine) topSub_ = std::min(topSub_, LayoutOf(topLine_).lineCount() - 1);
+  wantedX_ = -1;
+  UpdateScrollBar();
+  ensureCursorVisible();
+  SelectionChanged();
+  emit textChanged();
+}
+
+void ReportPane::undo() {
+  if (readOnly_ || undo_.empty()) return;
+  const Edit edit = std::move(undo_.back());
+  undo_.pop_back();
+  ReplaceRange(edit.at, edit.at + edit.inserted.size(), edit.removed);
+  undo_.pop_back();  // undoing is no step of its own
+  cursor_ = edit.cursorBefore;
+  anchor_ = edit.anchorBefore;
+  ensureCursorVisible();
+  SelectionChanged();
+}
+
+QMenu* ReportPane::createStandardContextMenu() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("qt_edit_menu"));
+  const bool editable = !readOnly_;
+  if (editable) {
+    menu->addAction(Accelerated(tr("&Undo"), QKeySequence::Undo), this, &ReportPane::undo)
+        ->setEnabled(isUndoAvailable());
+    menu->addSeparator();
+    menu->addAction(Accelerated(tr("Cu&t"), QKeySequence::Cut), this, &ReportPane::cut)
+        ->setEnabled(hasSelection());
+  }
+  menu->addAction(Accelerated(tr("&Copy"), QKeySequence::Copy), this, &ReportPane::copy)
+      ->setEnabled(hasSelection());
+  if (editable) {
+    menu->addAction(Accelerated(tr("&Paste"), QKeySequence::Paste), this, &ReportPane::paste)
+        ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    menu->addAction(tr("Delete"), this, [this] { DeleteSelectionOr(cursor_, cursor_); })
+        ->setEnabled(hasSelection());
+  }
+  menu->addSeparator();
+  menu->addAction(Accelerated(tr("Select All"), QKeySequence::SelectAll), this,
+                  &ReportPane::selectAll)
+      ->setEnabled(text_.Size() > 0);
+  return menu;
+}
+
+void ReportPane::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+}  // namespace qel

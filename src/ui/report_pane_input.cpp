@@ -1,0 +1,298 @@
+// The report pane's input: the keys QPlainTextEdit takes, the input method, the mouse.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <algorithm>
+
+#include "report_pane.h"
+
+namespace qel {
+
+bool ReportPane::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // The keys the pane takes are not the window's shortcuts while it has the focus.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain =
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString text = key->text();
+    if ((plain && !readOnly_ && !text.isEmpty() && text.at(0).isPrint()) ||
+        key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) ||
+        key->matches(QKeySequence::MoveToStartOfDocument) ||
+        key->matches(QKeySequence::MoveToEndOfDocument) ||
+        key->matches(QKeySequence::SelectStartOfDocument) ||
+        key->matches(QKeySequence::SelectEndOfDocument) ||
+        key->matches(QKeySequence::MoveToNextWord) ||
+        key->matches(QKeySequence::MoveToPreviousWord) ||
+        (!readOnly_ &&
+         (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
+          key->matches(QKeySequence::Undo) || key->matches(QKeySequence::DeleteStartOfWord) ||
+          key->matches(QKeySequence::DeleteEndOfWord)))) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+bool ReportPane::focusNextPrevChild(bool next) {
+  if (!tabChangesFocus_ && !readOnly_) return false;
+  return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void ReportPane::keyPressEvent(QKeyEvent* event) {
+  Settle();
+  const qsizetype selFrom = std::min(anchor_, cursor_);
+  const qsizetype selTo = std::max(anchor_, cursor_);
+  bool vertical = false;
+  auto move = [&](qsizetype to, bool select) {
+    cursor_ = std::clamp<qsizetype>(to, 0, text_.Size());
+    if (!select) anchor_ = cursor_;
+  };
+  auto visualStart = [&] {
+    int line = 0;
+    const QTextLine visual = VisualLineOf(cursor_, &line);
+    return text_.LineStart(line) + visual.textStart();
+  };
+  auto visualEnd = [&] {
+    int line = 0;
+    const QTextLine visual = VisualLineOf(cursor_, &line);
+    const qsizetype start = text_.LineStart(line);
+    qsizetype end = start + visual.textStart() + visual.textLength();
+    // A wrapped line ends before the space it was broken at.
+    if (visual.lineNumber() + 1 < LayoutOf(line).lineCount() && visual.textLength() > 0 &&
+        text_.Text().at(end - 1).isSpace())
+      --end;
+    return std::min(end, text_.LineEnd(line));
+  };
+  auto page = [&](int direction, bool select) {
+    // By the visual lines wholly in view, at least one.
+    const int height = viewport()->height();
+    int lines = 0;
+    bool full = false;
+    qreal blockTop = TopOffset();
+    for (int line = topLine_; line < text_.LineCount() && !full; ++line) {
+      QTextLayout& layout = LayoutOf(line);
+      for (int sub = line == topLine_ ? topSub_ : 0; sub < layout.lineCount(); ++sub) {
+        const QTextLine visual = layout.lineAt(sub);
+        if (blockTop + visual.y() + visual.height() > height) {
+          full = true;
+          break;
+        }
+        ++lines;
+      }
+      blockTop += LineHeight(line);
+    }
+    lines = std::max(1, lines);
+    QScrollBar& bar = *verticalScrollBar();
+    bar.setValue(bar.value() + direction * lines);
+    move(MoveVertically(cursor_, direction * lines), select);
+    vertical = true;
+  };
+
+  using K = QKeySequence;
+  if (event->matches(K::SelectAll)) {
+    selectAll();
+    return;
+  }
+  if (event->matches(K::Copy)) {
+    copy();
+    return;
+  }
+  if (!readOnly_) {
+    if (event->matches(K::Cut)) {
+      cut();
+      return;
+    }
+    if (event->matches(K::Paste)) {
+      paste();
+      return;
+    }
+    if (event->matches(K::Undo)) {
+      undo();
+      return;
+    }
+  }
+  if (event->matches(K::MoveToNextChar))
+    move(hasSelection() ? selTo : NextPosition(cursor_, false), false);
+  else if (event->matches(K::SelectNextChar))
+    move(NextPosition(cursor_, false), true);
+  else if (event->matches(K::MoveToPreviousChar))
+    move(hasSelection() ? selFrom : PreviousPosition(cursor_, false), false);
+  else if (event->matches(K::SelectPreviousChar))
+    move(PreviousPosition(cursor_, false), true);
+  else if (event->matches(K::MoveToNextWord) || event->matches(K::SelectNextWord))
+    move(NextPosition(cursor_, true), event->matches(K::SelectNextWord));
+  else if (event->matches(K::MoveToPreviousWord) || event->matches(K::SelectPreviousWord))
+    move(PreviousPosition(cursor_, true), event->matches(K::SelectPreviousWord));
+  else if (event->matches(K::MoveToNextLine) || event->matches(K::SelectNextLine)) {
+    move(MoveVertically(cursor_, 1), event->matches(K::SelectNextLine));
+    vertical = true;
+  } else if (event->matches(K::MoveToPreviousLine) || event->matches(K::SelectPreviousLine)) {
+    move(MoveVertically(cursor_, -1), event->matches(K::SelectPreviousLine));
+    vertical = true;
+  } else if (event->matches(K::MoveToNextPage) || event->matches(K::SelectNextPage))
+    page(1, event->matches(K::SelectNextPage));
+  else if (event->matches(K::MoveToPreviousPage) || event->matches(K::SelectPreviousPage))
+    page(-1, event->matches(K::SelectPreviousPage));
+  else if (event->matches(K::MoveToStartOfLine) || event->matches(K::SelectStartOfLine))
+    move(visualStart(), event->matches(K::SelectStartOfLine));
+  else if (event->matches(K::MoveToEndOfLine) || event->matches(K::SelectEndOfLine))
+    move(visualEnd(), event->matches(K::SelectEndOfLine));
+  else if (event->matches(K::MoveToStartOfBlock) || event->matches(K::SelectStartOfBlock))
+    move(text_.LineStart(text_.LineOf(cursor_)), event->matches(K::SelectStartOfBlock));
+  else if (event->matches(K::MoveToEndOfBlock) || event->matches(K::SelectEndOfBlock))
+    move(text_.LineEnd(text_.LineOf(cursor_)), event->matches(K::SelectEndOfBlock));
+  else if (event->matches(K::MoveToStartOfDocument) || event->matches(K::SelectStartOfDocument))
+    move(0, event->matches(K::SelectStartOfDocument));
+  else if (event->matches(K::MoveToEndOfDocument) || event->matches(K::SelectEndOfDocument))
+    move(text_.Size(), event->matches(K::SelectEndOfDocument));
+  else if (readOnly_) {
+    event->ignore();
+    return;
+  } else if (event->matches(K::InsertParagraphSeparator)) {
+    insertPlainText(QStringLiteral("\n"));
+  } else if (event->matches(K::InsertLineSeparator)) {
+    insertPlainText(QString(QChar::LineSeparator));
+  } else if (event->matches(K::Delete)) {
+    DeleteSelectionOr(cursor_, NextPosition(cursor_, false));
+  } else if (event->matches(K::DeleteEndOfWord)) {
+    DeleteSelectionOr(cursor_, NextPosition(cursor_, true));
+  } else if (event->matches(K::DeleteStartOfWord)) {
+    DeleteSelectionOr(cursor_, PreviousPosition(cursor_, true));
+  } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
+    // One character back (both halves of a surrogate pair).
+    qsizetype back = cursor_ - 1;
+    if (back > 0 && text_.Text().at(back).isLowSurrogate() &&
+        text_.Text().at(back - 1).isHighSurrogate())
+      --back;
+    DeleteSelectionOr(cursor_, std::max<qsizetype>(back, 0));
+  } else {
+    const QString text = event->text();
+    const bool tab = !text.isEmpty() && text.at(0) == QLatin1Char('\t');
+    if (text.isEmpty() || (!text.at(0).isPrint() && !tab) || (tab && tabChangesFocus_)) {
+      event->ignore();
+      return;
+    }
+    ReplaceRange(selFrom, selTo, text, true);
+    return;
+  }
+  if (!vertical) wantedX_ = -1;
+  ensureCursorVisible();
+  SelectionChanged();
+}
+
+void ReportPane::inputMethodEvent(QInputMethodEvent* event) {
+  if (readOnly_) {
+    event->ignore();
+    return;
+  }
+  if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+    qsizetype from = std::min(anchor_, cursor_);
+    qsizetype to = std::max(anchor_, cursor_);
+    if (event->replacementLength() > 0) {
+      from = std::clamp<qsizetype>(cursor_ + event->replacementStart(), 0, text_.Size());
+      to = std::clamp<qsizetype>(from + event->replacementLength(), from, text_.Size());
+    }
+    ReplaceRange(from, to, event->commitString());
+  }
+  event->accept();
+}
+
+QVariant ReportPane::inputMethodQuery(Qt::InputMethodQuery query) const {
+  const int line = text_.LineOf(cursor_);
+  const qsizetype start = text_.LineStart(line);
+  switch (query) {
+    case Qt::ImEnabled:
+      return !readOnly_;
+    case Qt::ImCursorRectangle:
+      return cursorRect();
+    case Qt::ImFont:
+      return font();
+    case Qt::ImCursorPosition:
+      return static_cast<int>(cursor_ - start);
+    case Qt::ImAnchorPosition:
+      return static_cast<int>(std::clamp(anchor_, start, text_.LineEnd(line)) - start);
+    case Qt::ImSurroundingText:
+      return text_.Line(line).toString();
+    case Qt::ImCurrentSelection:
+      return selectedText();
+    case Qt::ImHints:
+      return static_cast<int>(inputMethodHints());
+    default:
+      return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
+void ReportPane::mousePressEvent(QMouseEvent* event) {
+  Settle();
+  const QPoint point = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    selecting_ = true;
+    selectingWord_ = {-1, -1};
+    lastMouse_ = point;
+    wantedX_ = -1;
+    setCursorPosition(HitTest(point), event->modifiers().testFlag(Qt::ShiftModifier));
+  } else if (event->button() == Qt::MiddleButton && !readOnly_ &&
+             QGuiApplication::clipboard()->supportsSelection()) {
+    // X11's paste of the selection where the middle button is pressed.
+    const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+    setCursorPosition(HitTest(point));
+    if (!text.isEmpty()) insertPlainText(text);
+  } else {
+    event->ignore();
+  }
+}
+
+void ReportPane::mouseMoveEvent(QMouseEvent* event) {
+  Settle();
+  if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+  lastMouse_ = event->position().toPoint();
+  const bool outside = lastMouse_.y() < 0 || lastMouse_.y() >= viewport()->height();
+  if (outside && !autoScroll_.isActive()) autoScroll_.start(50, this);
+  if (!outside) autoScroll_.stop();
+  const qsizetype at = HitTest(lastMouse_);
+  if (selectingWord_.first >= 0) {
+    // A drag after a double click selects whole words.
+    const auto word = WordAt(at);
+    if (at < selectingWord_.first) {
+      anchor_ = selectingWord_.second;
+      cursor_ = word.first;
+    } else {
+      anchor_ = selectingWord_.first;
+      cursor_ = std::max(word.second, selectingWord_.second);
+    }
+    SelectionChanged();
+  } else {
+    setCursorPosition(at, true);
+  }
+  ensureCursorVisible();
+}
+
+void ReportPane::AutoScroll() {
+  QScrollBar& bar = *verticalScrollBar();
+  bar.setValue(bar.value() + (lastMouse_.y() < 0 ? -1 : 1));
+  setCursorPosition(HitTest(lastMouse_), true);
+}
+
+void ReportPane::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  selecting_ = false;
+  autoScroll_.stop();
+  CopyToSelectionClipboard();
+}
+
+void ReportPane::mouseDoubleClickEvent(QMouseEvent* event) {
+  Settle();
+  if (event->button() != Qt::LeftButton) return;
+  const auto word = WordAt(HitTest(event->position().toPoint()));
+  selecting_ = true;
+  selectingWord_ = word;
+  anchor_ = word.first;
+  cursor_ = word.second;
+  SelectionChanged();
+}
+
+}  // namespace qel

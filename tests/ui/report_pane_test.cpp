@@ -1,0 +1,371 @@
+// The report pane: the text it is given comes back as QPlainTextEdit would hold it, editing
+// gives the text expected, Tab leaves it, it scrolls and paints as QPlainTextEdit does, and a
+// long text is laid out only where it is seen.
+#include "report_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocument>
+#include <functional>
+
+#include "line_indexed_text.h"
+
+namespace qel::test {
+namespace {
+
+// The text a QPlainTextEdit holds after setPlainText, its paragraphs joined by '\n'.
+QString AsPlainTextEditHolds(const QString& text) {
+  QPlainTextEdit edit;
+  edit.setPlainText(text);
+  return edit.document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+TEST(ReportPane, TakesTheTextAtOnceAndGivesItBackAsQPlainTextEditHoldsIt) {
+  const QString line = QStringLiteral("Player\t1234\tsome name here\n");
+  struct Case {
+    const char* what;
+    QString text;
+    QString expected;  // when empty, as QPlainTextEdit holds it (checked for every row)
+    int lines;
+  } const cases[] = {
+      {"LF", QStringLiteral("a\nb"), QStringLiteral("a\nb"), 2},
+      {"CR LF and a lone CR", QStringLiteral("a\r\nb\rc"), QStringLiteral("a\nb\nc"), 3},
+      {"no-break spaces stay", QStringLiteral("No-break\u00A0space\u00A0\n"),
+       QStringLiteral("No-break\u00A0space\u00A0\n"), 2},
+      {"empty", QString(), QString(), 1},
+      {"one line, no final break", QStringLiteral("Text1"), QStringLiteral("Text1"), 1},
+      {"a final break ends with an empty line", QStringLiteral("a\n"), QStringLiteral("a\n"), 2},
+      {"paragraph separator", QStringLiteral("a\u2029b"), QStringLiteral("a\nb"), 2},
+      {"line separator stays inside its line", QStringLiteral("a\u2028b"),
+       QStringLiteral("a\u2028b"), 1},
+      {"many lines", line.repeated(10000), line.repeated(10000), 10001},
+      {"one long line", QString(200000, QLatin1Char('x')), QString(200000, QLatin1Char('x')), 1},
+      {"CR LF after 64 Ki characters",
+       QString(65535, QLatin1Char('a')) + QStringLiteral("\r\n") + QString(70000, QLatin1Char('b')),
+       QString(65535, QLatin1Char('a')) + QStringLiteral("\n") + QString(70000, QLatin1Char('b')),
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportPane pane(QStringLiteral("Text1"));
+    pane.setPlainText(c.text);
+    EXPECT_EQ(pane.toPlainText(), c.expected);
+    EXPECT_EQ(pane.toPlainText(), AsPlainTextEditHolds(c.text));
+    EXPECT_EQ(pane.lineCount(), c.lines);
+    EXPECT_EQ(pane.cursorPosition(), 0);
+    EXPECT_FALSE(pane.isUndoAvailable());
+  }
+}
+
+TEST(LineIndexedText, EditsKeepTheIndexAsANewOneWouldBe) {
+  struct Case {
+    const char* what;
+    const char* text;
+    qsizetype from, to;
+    const char* inserted;
+    const char* expected;
+  } const cases[] = {
+      {"type inside a line", "ab\ncd", 1, 1, "x", "axb\ncd"},
+      {"join two lines", "ab\ncd\nef", 2, 3, "", "abcd\nef"},
+      {"split a line", "abcd\nef", 2, 2, "\n", "ab\ncd\nef"},
+      {"replace across lines", "ab\ncd\nef\ngh", 1, 7, "X\r\nY", "aX\nYf\ngh"},
+      {"delete everything", "ab\ncd", 0, 5, "", ""},
+      {"insert lines at the end", "ab", 2, 2, "\n\n", "ab\n\n"},
+      {"insert at the start", "ab\ncd", 0, 0, "z\n", "z\nab\ncd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineIndexedText text{QString::fromLatin1(c.text)};
+    text.Replace(c.from, c.to, QString::fromLatin1(c.inserted));
+    const LineIndexedText fresh{QString::fromLatin1(c.expected)};
+    EXPECT_EQ(text.Text(), fresh.Text());
+    ASSERT_EQ(text.LineCount(), fresh.LineCount());
+    for (int line = 0; line < fresh.LineCount(); ++line) {
+      EXPECT_EQ(text.LineStart(line), fresh.LineStart(line)) << line;
+      EXPECT_EQ(text.Line(line), fresh.Line(line)) << line;
+    }
+    for (qsizetype at = 0; at <= fresh.Size(); ++at) EXPECT_EQ(text.LineOf(at), fresh.LineOf(at));
+  }
+}
+
+// A pane shown in a window of its own, of the size of the window's player pane.
+struct ShownPane {
+  explicit ShownPane(const QString& text, QSize size = {593, 329}) : pane(text) {
+    pane.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane.setTabChangesFocus(true);
+    pane.resize(size);
+    pane.show();
+    if (!QTest::qWaitForWindowExposed(&pane)) ADD_FAILURE() << "the pane was not shown";
+  }
+  ReportPane pane;
+};
+
+TEST(ReportPane, EditingGivesTheTextExpected) {
+  using Keys = std::function<void(ReportPane&)>;
+  struct Case {
+    const char* what;
+    const char* text;
+    qsizetype anchor, cursor;  // the selection before
+    Keys keys;
+    const char* expected;
+    qsizetype cursorAfter;
+  } const cases[] = {
+      {"typing", "ab", 2, 2, [](ReportPane& p) { QTest::keyClicks(&p, "xy"); }, "abxy", 4},
+      {"Backspace across a line break", "ab\ncd", 3, 3,
+       [](ReportPane& p) { QTest::keyClick(&p, Qt::Key_Backspace); }, "abcd", 2},
+      {"Delete joins the next line", "ab\ncd", 2, 2,
+       [](ReportPane& p) { QTest::keyClick(&p, Qt::Key_Delete); }, "abcd", 2},
+      {"Enter splits the line", "abcd", 2, 2,
+       [](ReportPane& p) { QTest::keyClick(&p, Qt::Key_Return); }, "ab\ncd", 3},
+      {"paste over a selection", "abcd", 1, 3,
+       [](ReportPane& p) {
+         QGuiApplication::clipboard()->setText(QStringLiteral("X\r\nY"));
+         QTest::keyClick(&p, Qt::Key_V, Qt::ControlModifier);
+       },
+       "aX\nYd", 4},
+      {"Shift selects, typing replaces", "abcd", 0, 0,
+       [](ReportPane& p) {
+         QTest::keyClick(&p, Qt::Key_Right, Qt::ShiftModifier);
+         QTest::keyClick(&p, Qt::Key_Right, Qt::ShiftModifier);
+         QTest::keyClicks(&p, "Z");
+       },
+       "Zcd", 1},
+      {"Backspace deletes a selection across lines", "ab\ncd\nef", 1, 7,
+       [](ReportPane& p) { QTest::keyClick(&p, Qt::Key_Backspace); }, "af", 1},
+      {"Ctrl+A and Delete empty the pane", "ab\ncd", 0, 0,
+       [](ReportPane& p) {
+         QTest::keyClick(&p, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClick(&p, Qt::Key_Delete);
+       },
+       "", 0},
+      {"cut and paste at the end", "ab\ncd", 0, 3,
+       [](ReportPane& p) {
+         QTest::keyClick(&p, Qt::Key_X, Qt::ControlModifier);
+         QTest::keyClick(&p, Qt::Key_End, Qt::ControlModifier);
+         QTest::keyClick(&p, Qt::Key_V, Qt::ControlModifier);
+       },
+       "cdab\n", 5},
+      {"Down then Home and End", "abc\ndefgh\nij", 1, 1,
+       [](ReportPane& p) {
+         QTest::keyClick(&p, Qt::Key_Down);
+         QTest::keyClick(&p, Qt::Key_End);
+         QTest::keyClicks(&p, "!");
+         QTest::keyClick(&p, Qt::Key_Home);
+         QTest::keyClicks(&p, "^");
+       },
+       "abc\n^defgh!\nij", 5},
+      {"typing then Ctrl+Z undoes it", "ab", 1, 1,
+       [](ReportPane& p) {
+         QTest::keyClicks(&p, "xyz");
+         QTest::keyClick(&p, Qt::Key_Z, Qt::ControlModifier);
+       },
+       "ab", 1},
+      {"no-break spaces stay through edits", "a\u00A0b", 3, 3,
+       [](ReportPane& p) { QTest::keyClicks(&p, "c"); }, "a\u00A0bc", 4},
+  };
+  ShownPane shown{QString()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportPane& pane = shown.pane;
+    pane.setPlainText(QString::fromUtf8(c.text));
+    pane.setCursorPosition(c.anchor);
+    pane.setCursorPosition(c.cursor, true);
+    c.keys(pane);
+    EXPECT_EQ(pane.toPlainText(), QString::fromUtf8(c.expected));
+    EXPECT_EQ(pane.cursorPosition(), c.cursorAfter);
+    EXPECT_EQ(pane.lineCount(), QString::fromUtf8(c.expected).count(QLatin1Char('\n')) + 1);
+  }
+}
+
+TEST(ReportPane, CopyCarriesTheSelectionAsQPlainTextEditDoes) {
+  ShownPane shown(QStringLiteral("one\u00A0two\nthree"));
+  shown.pane.setCursorPosition(4);
+  shown.pane.setCursorPosition(9, true);
+  QTest::keyClick(&shown.pane, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(shown.pane.selectedText(), QStringLiteral("two\nt"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("two\nt"));
+  shown.pane.selectAll();
+  shown.pane.copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one two\nthree"));
+  QStringList actions;
+  std::unique_ptr<QMenu> menu(shown.pane.createStandardContextMenu());
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) actions << action->text().section(QLatin1Char('\t'), 0, 0);
+  EXPECT_EQ(actions, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}));
+}
+
+TEST(ReportPane, TabLeavesThePaneUnlessItTypesTabs) {
+  QWidget window;
+  auto* pane = new ReportPane(QStringLiteral("Text1"), &window);
+  auto* next = new QPlainTextEdit(&window);
+  next->move(0, 200);
+  pane->setTabChangesFocus(true);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  pane->setFocus();
+  QTest::keyClick(pane, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), next);
+  EXPECT_EQ(pane->toPlainText(), "Text1");
+  pane->setTabChangesFocus(false);
+  pane->setFocus();
+  QTest::keyClick(pane, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), pane);
+  EXPECT_EQ(pane->toPlainText(), "\tText1");
+}
+
+QString NumberedLines(int count, const QString& tail = {}) {
+  QString text;
+  for (int i = 0; i < count; ++i) text += QStringLiteral("Line %1%2\n").arg(i).arg(tail);
+  return text + QStringLiteral("The last line");
+}
+
+TEST(ReportPane, ScrollsByLinesAsQPlainTextEditDoesAndShowsTheLastLineAtTheEnd) {
+  const QString wrapping = QStringLiteral(" a few words that wrap").repeated(8);
+  struct Case {
+    const char* what;
+    QString text;
+  } const cases[] = {
+      {"short lines", NumberedLines(1000)},
+      {"lines that wrap", NumberedLines(300, wrapping)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShownPane shown(c.text);
+    ReportPane& pane = shown.pane;
+    QPlainTextEdit edit;
+    edit.setPlainText(c.text);
+    edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit.resize(pane.size());
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    QScrollBar& bar = *pane.verticalScrollBar();
+    EXPECT_EQ(bar.maximum(), edit.verticalScrollBar()->maximum());
+    EXPECT_EQ(bar.pageStep(), edit.verticalScrollBar()->pageStep());
+    // One step of the bar is one line (the short ones).
+    bar.setValue(10);
+    if (c.text.size() < 20000) {
+      EXPECT_EQ(pane.linesInView().first, 10);
+    }
+    // The end: by the bar, then by Ctrl+End.
+    bar.setValue(bar.maximum());
+    EXPECT_EQ(pane.linesInView().second, pane.lineCount());
+    pane.setCursorPosition(0);
+    bar.setValue(0);
+    QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(pane.cursorPosition(), pane.toPlainText().size());
+    EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect())) << c.what;
+    EXPECT_EQ(pane.linesInView().second, pane.lineCount());
+    // Page Up goes back about a view's height; Ctrl+Home to the top.
+    QTest::keyClick(&pane, Qt::Key_PageUp);
+    EXPECT_LT(bar.value(), bar.maximum());
+    EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect()));
+    QTest::keyClick(&pane, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar.value(), 0);
+    EXPECT_EQ(pane.cursorPosition(), 0);
+  }
+}
+
+TEST(ReportPane, PaintsAsQPlainTextEditDoes) {
+  const QString text = NumberedLines(40, QStringLiteral(" with\u00A0a tab\there")) +
+                       QStringLiteral(" and words enough to wrap at the pane's width").repeated(4);
+  struct Case {
+    const char* what;
+    int anchor, cursor;  // a selection, when they differ
+    bool end;            // scrolled to the end
+  } const cases[] = {
+      {"top", 0, 0, false},
+      {"a selection over line breaks", 20, 75, false},
+      {"scrolled to the end", 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShownPane shown(text, {300, 200});
+    ReportPane& pane = shown.pane;
+    QPlainTextEdit edit;
+    edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit.setPlainText(text);
+    edit.resize(pane.size());
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    pane.setCursorPosition(c.anchor);
+    pane.setCursorPosition(c.cursor, true);
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(c.anchor);
+    cursor.setPosition(c.cursor, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    if (c.end) {
+      pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->maximum());
+      edit.verticalScrollBar()->setValue(edit.verticalScrollBar()->maximum());
+    } else {
+      pane.verticalScrollBar()->setValue(0);
+      edit.verticalScrollBar()->setValue(0);
+    }
+    const QImage painted = pane.grab().toImage();
+    const QImage expected = edit.grab().toImage();
+    EXPECT_EQ(painted, expected);
+    if (painted != expected) {
+      painted.save(QStringLiteral("/tmp/report_pane_%1.png").arg(&c - cases));
+      expected.save(QStringLiteral("/tmp/plain_text_edit_%1.png").arg(&c - cases));
+    }
+  }
+}
+
+TEST(ReportPane, TheMouseSelectsAndADoubleClickTakesAWord) {
+  ShownPane shown(QStringLiteral("first line\nsecond words here\nthird"));
+  ReportPane& pane = shown.pane;
+  QWidget* viewport = pane.viewport();
+  const int line = pane.fontMetrics().lineSpacing();
+  const QPoint secondLine(6 + pane.fontMetrics().horizontalAdvance(QStringLiteral("second w")),
+                          4 + line + line / 2);
+  QTest::mouseDClick(viewport, Qt::LeftButton, {}, secondLine);
+  EXPECT_EQ(pane.selectedText(), "words");
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(2, 4 + line / 2));
+  EXPECT_FALSE(pane.hasSelection());
+  EXPECT_EQ(pane.cursorPosition(), 0);
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 4 + line + line / 2));
+  EXPECT_EQ(pane.selectedText(), "first line\n");
+  // A drag from the start of the second line to the start of the third.
+  QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(2, 4 + line + line / 2));
+  QTest::mouseMove(viewport, QPoint(2, 4 + 2 * line + line / 2));
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(2, 4 + 2 * line + line / 2));
+  EXPECT_EQ(pane.selectedText(), "second words here\n");
+  // Where there is one, the X selection holds what was selected.
+  if (QGuiApplication::clipboard()->supportsSelection()) {
+    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), "second words here\n");
+  }
+}
+
+TEST(ReportPane, ALongTextIsLaidOutOnlyWhereItIsSeen) {
+  constexpr int kLines = 500000;
+  const QString text = QStringLiteral("Player Name: Someone\u00A0Else\r\n").repeated(kLines);
+  ShownPane shown(QStringLiteral("Text1"));
+  ReportPane& pane = shown.pane;
+  pane.setPlainText(text);
+  QApplication::processEvents();
+  EXPECT_EQ(pane.lineCount(), kLines + 1);
+  EXPECT_EQ(pane.toPlainText().size(), text.size() - kLines);
+  EXPECT_EQ(pane.verticalScrollBar()->maximum(), kLines + 1 - pane.verticalScrollBar()->pageStep());
+  // The lines in view and those that fill the view at the end (for the bar's range), no more.
+  const int inView = pane.linesInView().second - pane.linesInView().first;
+  EXPECT_LE(pane.laidOutLines(), 3 * inView);
+  QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(pane.linesInView().second, kLines + 1);
+  EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect()));
+  EXPECT_LE(pane.laidOutLines(), 3 * inView);
+  // An edit at the end moves no more than the index.
+  QTest::keyClicks(&pane, "end");
+  EXPECT_TRUE(pane.toPlainText().endsWith(QLatin1String("\nend")));
+  EXPECT_LE(pane.laidOutLines(), 3 * inView);
+}
+
+}  // namespace
+}  // namespace qel::test
