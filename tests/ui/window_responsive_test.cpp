@@ -63,7 +63,7 @@ TEST(WindowWhileAPassRuns, EveryPhaseOfBothPassesTakesInput) {
     }
     if (std::string(command.button) == "cmdParseFull") {
       EXPECT_GE(turns.count("Showing") ? turns.at("Showing") : 0, 1)
-          << "the long player pane fills in pieces, the window turning between them";
+          << "the window turns while the panes are brought up to date";
     }
     EXPECT_EQ(w.boxes->boxes.size(), command.boxes);
     EXPECT_FALSE(w.Find<QWidget>("staProgress").isVisible()) << "the bar hides after the pass";
