@@ -4,28 +4,19 @@
 //   answer_probe PID     prints answers, median, 99th percentile and longest wait, in ms
 #include <poll.h>
 #include <signal.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 #include <vector>
+
+#include "x_atom.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const auto cookie =
-      xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
 
 bool Alive(pid_t pid) { return kill(pid, 0) == 0; }
 
@@ -62,9 +53,9 @@ int main(int argc, char** argv) {
   const xcb_window_t window = xcb_generate_id(connection);
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
-  const xcb_atom_t clipboard = Atom(connection, "CLIPBOARD");
-  const xcb_atom_t text = Atom(connection, "UTF8_STRING");
-  const xcb_atom_t property = Atom(connection, "QEL_ANSWER_PROBE");
+  const xcb_atom_t clipboard = qel::XAtom(connection, "CLIPBOARD");
+  const xcb_atom_t text = qel::XAtom(connection, "UTF8_STRING");
+  const xcb_atom_t property = qel::XAtom(connection, "QEL_ANSWER_PROBE");
 
   // Only an owner's answer counts: the server itself answers at once while nobody owns it.
   for (;;) {

@@ -4,31 +4,16 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <cstring>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #elif defined(QEL_HAVE_XCB)
-#include <xcb/xcb.h>
+#include "x_atom.h"
 #endif
 
 namespace qel {
 
-namespace {
-
-#ifdef QEL_HAVE_XCB
-quint32 InternAtom(xcb_connection_t* connection, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  if (!reply) return 0;
-  const quint32 atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
-#endif
-
-}  // namespace
+namespace {}  // namespace
 
 CloseRequestWatch::CloseRequestWatch(QWidget& window, std::function<void()> onRequest)
     : window_(&window), onRequest_(std::move(onRequest)) {
@@ -38,8 +23,8 @@ CloseRequestWatch::CloseRequestWatch(QWidget& window, std::function<void()> onRe
                   ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
                   : nullptr;
   if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
-    protocolsAtom_ = InternAtom(connection, "WM_PROTOCOLS");
-    deleteWindowAtom_ = InternAtom(connection, "WM_DELETE_WINDOW");
+    protocolsAtom_ = XAtom(connection, "WM_PROTOCOLS");
+    deleteWindowAtom_ = XAtom(connection, "WM_DELETE_WINDOW");
   }
 #endif
   QCoreApplication::instance()->installNativeEventFilter(this);

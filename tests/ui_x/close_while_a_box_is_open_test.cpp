@@ -9,22 +9,13 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
-#include <cstring>
 
 #include "database_builder.h"
 #include "window_harness.h"
+#include "x_atom.h"
 
 namespace qel::test {
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const auto cookie =
-      xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
 
 // What a window manager sends when the close box is clicked.
 void AskToCloseThroughX(QWidget& window) {
@@ -35,8 +26,8 @@ void AskToCloseThroughX(QWidget& window) {
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = static_cast<xcb_window_t>(window.winId());
-  message.type = Atom(connection, "WM_PROTOCOLS");
-  message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+  message.type = XAtom(connection, "WM_PROTOCOLS");
+  message.data.data32[0] = XAtom(connection, "WM_DELETE_WINDOW");
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&message));
