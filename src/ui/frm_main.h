@@ -12,6 +12,7 @@
 #include "common_dialog.h"
 #include "cqel_global.h"
 #include "frame_gate.h"
+#include "line_indexed_text.h"
 #include "main_window_surface.h"
 #include "pass_feed.h"
 #include "player_collection.h"
@@ -105,7 +106,8 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   void FlushLabel(std::size_t label);
   // What the pass left in the feed, shown: captions and progress.
   void TakeFeed();
-  // On the pass's thread: the panes it set, decoded for display, so the window only fills them.
+  // On the pass's thread: the panes it set, decoded and indexed for display, so the window only
+  // hands them over.
   void DecodeDirtyPanes();
   bool OnPassThread() const { return std::this_thread::get_id() != windowThread_; }
 
@@ -143,7 +145,7 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
 
   std::array<std::string, kPaneCount> paneBytes_;
   std::array<bool, kPaneCount> paneDirty_{};
-  std::array<QString, kPaneCount> paneDecoded_;  // valid when paneReady_
+  std::array<LineIndexedText, kPaneCount> paneDecoded_;  // valid when paneReady_
   std::array<bool, kPaneCount> paneReady_{};
   std::array<std::string, kLabelCount> captionBytes_;
   std::array<bool, kLabelCount> captionDirty_{};

@@ -38,9 +38,11 @@ ReportPane::~ReportPane() = default;
 
 void ReportPane::Settle() { retired_.clear(); }
 
-void ReportPane::setPlainText(const QString& text) {
+void ReportPane::setPlainText(const QString& text) { SetText(LineIndexedText(text)); }
+
+void ReportPane::SetText(LineIndexedText text) {
   Settle();
-  text_.SetText(text);
+  text_ = std::move(text);
   cursor_ = anchor_ = 0;
   topLine_ = topSub_ = 0;
   wantedX_ = -1;

@@ -32,6 +32,8 @@ class ReportPane : public QAbstractScrollArea {
   // The text as given (line breaks as '\n', see LineIndexedText), the caret at its start, the
   // view at its top, nothing to undo.
   void setPlainText(const QString& text);
+  // The same with the text indexed already, so a long one can be made ready off this thread.
+  void SetText(LineIndexedText text);
   // The text exactly as held: no-break spaces stay.
   const QString& toPlainText() const { return text_.Text(); }
   int lineCount() const { return text_.LineCount(); }
