@@ -124,7 +124,7 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   if (q + 66 == size) {
     cursor = r + q + 12 + kAITail;
     ++iAIChars;
-    ++aiRetention_[retention];
+    aiRetention_.Add(retention);
     lObjectKind = kAICharacter;
     boRemove = retention < kRetentionKept;
     return true;  // AI characters do not enter the roster

@@ -16,6 +16,7 @@
 #include "main_window_surface.h"
 #include "null_surface.h"
 #include "player_collection.h"
+#include "retention_counts.h"
 
 namespace qel {
 
@@ -78,7 +79,7 @@ class CDBParser {
 
   // How many decoded AI characters hold each retention value: counted by every pass that decodes
   // characters, from zero at the start of a full parse.
-  const std::map<std::int32_t, std::int64_t>& AIRetentionCounts() const { return aiRetention_; }
+  std::map<std::int32_t, std::int64_t> AIRetentionCounts() const { return aiRetention_.ByValue(); }
 
  protected:
   // Opens sFileName and takes its length; the file is read as the pass goes. Throws
@@ -201,7 +202,7 @@ class CDBParser {
   std::int64_t iAIChars = 0;
   std::int64_t dShipObjects = 0;
   std::int64_t dErrorObjects = 0;
-  std::map<std::int32_t, std::int64_t> aiRetention_;  // retention value -> AI characters
+  RetentionCounts aiRetention_;
   std::shared_ptr<PlayerCollection> PlayerCollection_;
   // False: the roster keeps only each account's name and sums, for a pass that needs the merge
   // rule but never the texts.

@@ -26,7 +26,7 @@ void CDBParser::ParseFull() {
   iAIChars = 0;
   dShipObjects = 0;
   dErrorObjects = 0;
-  aiRetention_.clear();
+  aiRetention_.Clear();
   ParseCampaignHeader();
   while (dCursor < dFileLen) {
     StopIfInterrupted();
