@@ -24,6 +24,11 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
   return *this;
 }
 
+void ByteBuffer::Grow(std::size_t size, std::size_t kept) {
+  data_ = static_cast<char*>(GrowBlock(data_, size_, size, kept));
+  size_ = size;
+}
+
 void ByteBuffer::Release() {
   FreeBlock(data_, size_);
   data_ = nullptr;

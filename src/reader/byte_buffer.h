@@ -17,6 +17,9 @@ class ByteBuffer {
   ByteBuffer& operator=(const ByteBuffer&) = delete;
 
   char* Data() const { return data_; }
+  // Makes the buffer size bytes (more than now), its first kept bytes kept; the data may move.
+  // Throws std::bad_alloc, the buffer then as it was.
+  void Grow(std::size_t size, std::size_t kept);
 
  private:
   void Release();

@@ -12,8 +12,8 @@
 
 namespace qel {
 
-// Grows by doubling into a fresh block that nothing fills beforehand: room not yet used is never
-// touched, and a large block comes on huge pages, so filling it costs few page faults.
+// Grows by doubling; room not yet used is never touched, and a large block comes on huge pages
+// whose pages move as it grows, so its values are neither copied nor faulted in again.
 template <typename T>
 class FlatBuffer {
   static_assert(std::is_trivially_copyable_v<T>, "the buffer moves its values as bytes");
@@ -85,9 +85,7 @@ class FlatBuffer {
   void Reallocate(std::size_t capacity) {
     if (capacity > std::numeric_limits<std::size_t>::max() / sizeof(T))
       throw std::length_error("flat buffer size overflows");
-    ByteBuffer grown(capacity * sizeof(T));
-    if (size_) std::memcpy(grown.Data(), block_.Data(), size_ * sizeof(T));
-    block_ = std::move(grown);
+    block_.Grow(capacity * sizeof(T), size_ * sizeof(T));
     capacity_ = capacity;
   }
 

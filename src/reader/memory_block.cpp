@@ -2,6 +2,7 @@
 #include "memory_block.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "page_memory.h"
@@ -32,6 +33,19 @@ void FreeBlock(void* block, std::size_t size) {
     FreePages(static_cast<char*>(block), PagesSizeFor(size));
   else
     std::free(block);
+}
+
+void* GrowBlock(void* block, std::size_t size, std::size_t newSize, std::size_t kept) {
+  if (block && size >= kFromTheSystem) {
+    std::size_t mapped = PagesSizeFor(size);
+    char* grown = GrowPages(static_cast<char*>(block), mapped, newSize);
+    if (!grown) throw std::bad_alloc();
+    return grown;
+  }
+  void* grown = AllocateBlock(newSize, false);
+  if (kept) std::memcpy(grown, block, kept);
+  FreeBlock(block, size);
+  return grown;
 }
 
 }  // namespace qel

@@ -12,5 +12,9 @@ namespace qel {
 void* AllocateBlock(std::size_t size, bool zeroed);
 // Gives back a block AllocateBlock gave for the same size.
 void FreeBlock(void* block, std::size_t size);
+// The block of size bytes made newSize bytes (more), its first kept bytes kept; it may move. A
+// large block's pages are moved where the system can, not copied. Throws std::bad_alloc, the
+// block then as it was.
+void* GrowBlock(void* block, std::size_t size, std::size_t newSize, std::size_t kept);
 
 }  // namespace qel
