@@ -5,6 +5,10 @@
 #include <cstring>
 #include <sstream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "windows1252_text.h"
 
 namespace qel::cli {
@@ -51,7 +55,25 @@ void PlainTextWriter::WriteSlice(std::string_view bytes) {
     if (*at != '\n') *out++ = '\r';
   }
   while (at < end) {
-    // Runs of plain ASCII, the most of any pane, are copied a word at a time.
+    // Runs of plain ASCII, the most of any pane, are copied 16 bytes or a word at a time.
+#if defined(__SSE2__)
+    const __m128i crs = _mm_set1_epi8('\r');
+    while (end - at >= 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      // The room after out is three times the bytes left, so 16 may always be stored.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
+      const int changes = _mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, crs)));
+      if (changes == 0) {
+        at += 16;
+        out += 16;
+        continue;
+      }
+      const int unchanged = __builtin_ctz(static_cast<unsigned>(changes));
+      at += unchanged;
+      out += unchanged;
+      break;
+    }
+#endif
     for (std::uint64_t word; end - at >= 8; at += 8, out += 8) {
       std::memcpy(&word, at, 8);
       if (AnyChanges(word)) break;
