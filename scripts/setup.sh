@@ -6,8 +6,11 @@ set -euo pipefail
 # themes or native dialogs come with it.
 # clang and its runtime build the fuzz target (libFuzzer). libxxhash-dev: the hash that checks
 # written outputs against what the pass meant to write. nlohmann-json3-dev: qeldb's --json.
+# g++-mingw-w64-x86-64-posix and wine64: the Windows cross build and its tests under Wine
+# (googletest: the sources the cross build compiles GoogleTest from).
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev clang libclang-rt-14-dev libxxhash-dev nlohmann-json3-dev)
+  qt6-base-dev libgl-dev clang libclang-rt-14-dev libxxhash-dev nlohmann-json3-dev
+  g++-mingw-w64-x86-64-posix wine64 googletest)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

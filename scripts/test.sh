@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds with warnings as errors and runs every test; then again under ASan+UBSan;
-# then fuzzes both passes for a minute.
+# then the Windows cross build under Wine; then fuzzes both passes for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,6 +14,8 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_WERROR=ON -DQEL
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The core, qeldb and sdsgen built for Windows, their tests run under Wine.
+scripts/test-windows.sh
 # A short fuzzing run over both passes; a finding fails the run.
 tests/fuzz/run.sh 60
 echo "test: all tests passed"

@@ -88,6 +88,9 @@ std::vector<OutputTarget> PlanTargets(OutputFileSystem& fs,
       if (old.kind != FileKind::kRegular)
         throw ParseFailure(name.string(), std::nullopt,
                            "cannot replace the file: it is not a regular file");
+      // Windows will not replace a read-only file: refused before any file is swapped.
+      if (old.readOnly)
+        throw ParseFailure(name.string(), std::nullopt, "cannot be replaced: it is read-only");
       t.existed = true;
       t.mode = old.mode;
       t.owner = old.owner;

@@ -93,8 +93,12 @@ OutputWriter::OutputWriter(OutputFileSystem& fs, const std::vector<OutputTarget>
     std::string name = AbsolutePath(FolderOf(targets[i].target)) + "/" +
                        OwnFilePrefix(fs.CurrentProcess()) + targets[i].target.filename().string() +
                        ".XXXXXX";
-    if (const int error = fs.CreateTemp(name, file->handle))
+    if (const int error = fs.CreateTemp(name, file->handle)) {
+      // The files made so far are closed here: no destructor runs for a constructor that
+      // throws, and Windows keeps an open file's name until it is closed.
+      for (const auto& made : files_) fs.Close(made->handle);
       FailOn(targets[i].shownName, "cannot create the file", error);
+    }
     temps.Add() = name;
     file->temp = std::move(name);
     files_.push_back(std::move(file));

@@ -1,8 +1,4 @@
 // sdsgen: writes a synthetic campaign database and prints what it holds, one count per line.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -16,6 +12,9 @@
 #include <vector>
 
 #include "campaign_generator.h"
+#include "console_output.h"
+#include "output_file_system.h"
+#include "program_arguments.h"
 
 namespace {
 
@@ -137,50 +136,43 @@ Command ParseArgs(const std::vector<std::string_view>& args) {
 // reader never sees half a database.
 void WriteWhole(const std::string& path, const std::string& bytes) {
   namespace fs = std::filesystem;
+  qel::OutputFileSystem files;
   const fs::path target(path);
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw std::runtime_error(path + ": " + std::strerror(errno));
+  int handle = -1;
+  if (const int error = files.CreateTemp(temp, handle))
+    throw std::runtime_error(path + ": " + std::strerror(error));
   auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(temp.c_str());
+    if (handle >= 0) files.Close(handle);
+    files.Remove(temp);
     throw std::runtime_error(path + ": " + std::strerror(err));
   };
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const long n = files.WriteAt(handle, bytes.data() + done, bytes.size() - done,
+                                 static_cast<std::int64_t>(done));
+    if (n == -EINTR) continue;
+    if (n <= 0) fail(n == 0 ? EIO : static_cast<int>(-n));
+    done += static_cast<std::size_t>(n);
   }
   // A plainly created file's mode, not the temporary's 0600.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw std::runtime_error(path + ": " + std::strerror(err));
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw std::runtime_error(path + ": " + std::strerror(err));
-  }
+  if (const int error = files.ChangeMode(handle, files.NewFileMode())) fail(error);
+  const int closed = files.Close(handle);
+  handle = -1;
+  if (closed) fail(closed);
+  if (const int error = files.Rename(temp, path)) fail(error);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  qel::SetUpConsoleOutput();
+  const std::vector<std::string> args = qel::ProgramArguments(argc, argv);
   Command cmd;
   try {
-    cmd = ParseArgs(std::vector<std::string_view>(argv + 1, argv + argc));
+    cmd = ParseArgs(std::vector<std::string_view>(args.begin(), args.end()));
     if (cmd.help) {
       std::cout << kUsage;
       return 0;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The Windows stage: cross-builds the core, qeldb, sdsgen and their tests for Windows x86-64 with
+# MinGW-w64 (warnings as errors) and runs them with ctest under Wine, the golden databases
+# through qeldb.exe among them. Run alone: scripts/test-windows.sh (build folder: build-win).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+build=${QEL_WINDOWS_BUILD:-build-win}
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+# A Wine prefix of the stage's own, kept between runs (its first start takes ~15 s), and one
+# wine server for every process of the stage (each later start then takes ~0.05 s).
+export WINEPREFIX=${QEL_WINEPREFIX:-$PWD/$build/wineprefix}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko installer on the first start
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p
+trap '"$wineserver" -k || true' EXIT
+# Starts the prefix while the build runs.
+"$wine" cmd /c exit >/dev/null 2>&1 &
+prefix_ready=$!
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_WERROR=ON -DQEL_UI=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
+cmake --build "$build" -j "$jobs"
+wait "$prefix_ready" || true
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+echo "test-windows: all Windows tests passed under Wine"

@@ -1,0 +1,55 @@
+// File status from GetFileInformationByHandle: the volume serial number and file index are the
+// file's identity, as the device and inode are on POSIX.
+#include "file_information.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "system_error.h"
+#include "wide_text.h"
+
+namespace qel::win32 {
+
+std::int64_t UnixNsOf(unsigned long low, unsigned long high) {
+  constexpr std::int64_t kTicksTo1970 = 116'444'736'000'000'000;
+  const std::int64_t ticks = static_cast<std::int64_t>((std::uint64_t{high} << 32) | low);
+  return (ticks - kTicksTo1970) * 100;
+}
+
+int StatusOfHandle(void* handle, FileStatus& status) {
+  status = FileStatus{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    status.kind = FileKind::kOther;  // a device (NUL, CON), a pipe
+    return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return LastErrno();
+  const DWORD attributes = info.dwFileAttributes;
+  status.kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? FileKind::kLink
+                : (attributes & FILE_ATTRIBUTE_DIRECTORY)   ? FileKind::kFolder
+                                                            : FileKind::kRegular;
+  status.device = info.dwVolumeSerialNumber;
+  status.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  status.size =
+      static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+  status.modifiedNs =
+      UnixNsOf(info.ftLastWriteTime.dwLowDateTime, info.ftLastWriteTime.dwHighDateTime);
+  status.readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  status.mode = status.readOnly ? 0444 : 0666;
+  return 0;
+}
+
+int StatusOfName(const std::string& path, FileStatus& status, bool followLinks) {
+  // Attributes only, shared every way: never in the way of the server or of another pass.
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  HANDLE handle = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  const int error = StatusOfHandle(handle, status);
+  ::CloseHandle(handle);
+  return error;
+}
+
+}  // namespace qel::win32
