@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-jobs=$(nproc)
+jobs=${QEL_JOBS:-$(nproc)}
 build=${QEL_WINDOWS_BUILD:-build-win}
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
