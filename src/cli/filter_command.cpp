@@ -9,6 +9,7 @@
 #include "parse_failure.h"
 #include "pass_runner.h"
 #include "qeldb.h"
+#include "utf8_path.h"
 
 namespace qel::cli {
 
@@ -44,7 +45,7 @@ int Filter(const CommandLine& line, std::ostream& out, std::ostream& err, bool p
   const auto& options = line.options;
   const bool dryRun = options.count("dry-run") > 0;
   const auto outOption = options.find("out");
-  const std::filesystem::path folder = outOption == options.end() ? "." : outOption->second;
+  const std::filesystem::path folder = PathOf(outOption == options.end() ? "." : outOption->second);
 
   PassRunner runner(err, options.count("quiet") ? 1 : 0, progress);
   QeldbCleaner& parser = runner.Parser();
@@ -54,7 +55,7 @@ int Filter(const CommandLine& line, std::ostream& out, std::ostream& err, bool p
   parser.SetListDropped(options.count("json") > 0);
   // The folder error comes first, whatever the input.
   OutputFileSystem fs;
-  if (const int code = runner.Guard(folder.string(), [&] {
+  if (const int code = runner.Guard(Utf8Of(folder), [&] {
         if (dryRun)
           CheckFolderExists(fs, folder);
         else

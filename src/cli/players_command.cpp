@@ -6,6 +6,7 @@
 #include "pass_runner.h"
 #include "player_export.h"
 #include "qeldb.h"
+#include "utf8_path.h"
 
 namespace qel::cli {
 
@@ -15,7 +16,7 @@ int Players(const CommandLine& line, std::ostream& err) {
   if (outOption == line.options.end() || outOption->second.empty())
     return UsageError(err, "players needs --out PATH");
   const std::string& input = line.operands.front();
-  const std::filesystem::path path = outOption->second;
+  const std::filesystem::path path = PathOf(outOption->second);
   PassRunner runner(err);
   OutputFileSystem fs;
   // A path that cannot take the export is refused before the parse, not after it.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "system_error.h"
 #include "wide_text.h"
@@ -40,7 +41,22 @@ int StatusOfHandle(void* handle, FileStatus& status) {
   return 0;
 }
 
+namespace {
+// NUL, CON, COM1 and the like, in any folder and with any extension, are devices: the system
+// spells their full path "\\.\NAME".
+bool NamesADevice(const std::wstring& path) {
+  wchar_t full[MAX_PATH];
+  const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+  return length > 4 && length < MAX_PATH && std::wstring_view(full, 4) == L"\\\\.\\";
+}
+}  // namespace
+
 int StatusOfName(const std::string& path, FileStatus& status, bool followLinks) {
+  if (NamesADevice(Wide(path))) {
+    status = FileStatus{};
+    status.kind = FileKind::kOther;
+    return 0;
+  }
   // Attributes only, shared every way: never in the way of the server or of another pass.
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   HANDLE handle = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
