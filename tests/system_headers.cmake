@@ -1,0 +1,38 @@
+# Which code may include system headers: only src/platform (and src/registry's Windows half).
+# The core and qeldb (src/reader, src/cleaner, src/cli) include the C++ standard library and the
+# two header-only libraries, nothing else; the window (src/ui, src/app) may use Qt but no POSIX
+# or Windows header, so that it builds for Windows with a Qt for MinGW.
+# cmake -DSOURCE_DIR=... -P system_headers.cmake
+cmake_minimum_required(VERSION 3.25)
+set(allowed_in_core "xxhash.h" "nlohmann/json.hpp")
+set(faults "")
+foreach(folder reader cleaner cli ui app)
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/src/${folder}/*.cpp ${SOURCE_DIR}/src/${folder}/*.h)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*" "\\1" header "${line}")
+      if(folder MATCHES "^(ui|app)$")
+        # Qt headers and the C++ standard library; no ".h" header of the system.
+        set(bad FALSE)
+        if(header MATCHES "\\.h$" OR header MATCHES "/")
+          set(bad TRUE)
+        endif()
+      else()
+        set(bad FALSE)
+        if((header MATCHES "\\.h$" OR header MATCHES "/" OR header MATCHES "^Q")
+           AND NOT header IN_LIST allowed_in_core)
+          set(bad TRUE)
+        endif()
+      endif()
+      if(bad)
+        file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+        list(APPEND faults "${shown}: <${header}>")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "system headers outside src/platform:\n  ${text}")
+endif()
