@@ -17,7 +17,7 @@ export WINEPREFIX=${QEL_WINEPREFIX:-$PWD/$build/wineprefix}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko installer on the first start
 mkdir -p "$WINEPREFIX"
-"$wineserver" -p
+"$wineserver" -p || true  # one may be running for this prefix already
 trap '"$wineserver" -k || true' EXIT
 # Starts the prefix while the build runs.
 "$wine" cmd /c exit >/dev/null 2>&1 &
@@ -29,4 +29,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cm
 cmake --build "$build" -j "$jobs"
 wait "$prefix_ready" || true
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The release archive, once; its qeldb.exe runs from a folder of its own, away from the build.
+scripts/package-windows.sh
+unpacked=$(mktemp -d)
+trap '"$wineserver" -k || true; rm -rf "$unpacked"' EXIT
+(cd "$unpacked" && cmake -E tar xf "$OLDPWD/$build"/qeldb-*-windows-x86_64.zip)
+packed=$(echo "$unpacked"/qeldb-*-windows-x86_64/qeldb.exe)
+cp tests/data/golden/map_3x2.sds "$unpacked/"
+"$wine" "$packed" report "$unpacked/map_3x2.sds" --pane map | cmp - tests/data/golden/map_3x2.report.map
 echo "test-windows: all Windows tests passed under Wine"
