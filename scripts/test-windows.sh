@@ -17,7 +17,8 @@ export WINEPREFIX=${QEL_WINEPREFIX:-$PWD/$build/wineprefix}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko installer on the first start
 mkdir -p "$WINEPREFIX"
-"$wineserver" -p || true  # one may be running for this prefix already
+# Detached from the stage's output, which it would hold open; one may be running already.
+"$wineserver" -p </dev/null >/dev/null 2>&1 || true
 trap '"$wineserver" -k || true' EXIT
 # Starts the prefix while the build runs.
 "$wine" cmd /c exit >/dev/null 2>&1 &

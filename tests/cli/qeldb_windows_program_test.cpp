@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bad_input_texts.h"
+#include "output_file_system.h"
 #include "qeldb_runner.h"
 #include "test_parser.h"
 
@@ -97,6 +98,31 @@ TEST(QeldbProgram, TakesWideArgumentsAndWritesBytesAsTheyAre) {
 
   const ProgramResult usage = RunProgram(L"report", dir.Path());
   EXPECT_EQ(usage.code, 2u) << usage.err;
+}
+
+// The folder's lock is a named mutex: a pass in another process waits for it, then gives up, and
+// no lock file is ever left in the folder.
+TEST(QeldbProgram, APassInAnotherProcessWaitsForTheFolderLockThenGivesUp) {
+  TempDir dir;
+  const fs::path input = dir.Write("campaign.sds", kH + sds::CharacterRecord({.id = 7}));
+  const fs::path out = dir.Path() / "out";
+  fs::create_directory(out);
+  const std::wstring command =
+      L"filter \"" + input.wstring() + L"\" --out \"" + out.wstring() + L"\" --quiet";
+  {
+    OutputFileSystem system;
+    int lock = -1;
+    ASSERT_EQ(system.LockFolder(out.string(), lock), 0);
+    const ProgramResult waited = RunProgram(command, dir.Path());
+    system.UnlockFolder(lock);
+    EXPECT_EQ(waited.code, 1u);
+    EXPECT_EQ(waited.err, input.string() + ": another pass is writing into " + out.string() + "\n");
+    EXPECT_TRUE(fs::is_empty(out)) << "nothing written, no lock file left";
+  }
+  const ProgramResult after = RunProgram(command, dir.Path());
+  EXPECT_EQ(after.code, 0u) << after.err;
+  for (const auto& entry : fs::directory_iterator(out))
+    EXPECT_NE(entry.path().filename().string().substr(0, 7), ".qeldb-") << entry.path();
 }
 
 }  // namespace

@@ -18,7 +18,15 @@ std::int64_t UnixNsOf(unsigned long low, unsigned long high) {
   return (ticks - kTicksTo1970) * 100;
 }
 
-int StatusOfHandle(void* handle, FileStatus& status) {
+namespace {
+bool IsLink(void* handle) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+  return tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+}  // namespace
+
+int StatusOfHandle(void* handle, FileStatus& status, bool openedOnLink) {
   status = FileStatus{};
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
     status.kind = FileKind::kOther;  // a device (NUL, CON), a pipe
@@ -27,9 +35,10 @@ int StatusOfHandle(void* handle, FileStatus& status) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(handle, &info)) return LastErrno();
   const DWORD attributes = info.dwFileAttributes;
-  status.kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? FileKind::kLink
-                : (attributes & FILE_ATTRIBUTE_DIRECTORY)   ? FileKind::kFolder
-                                                            : FileKind::kRegular;
+  const bool link = openedOnLink && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLink(handle);
+  status.kind = link                                      ? FileKind::kLink
+                : (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::kFolder
+                                                          : FileKind::kRegular;
   status.device = info.dwVolumeSerialNumber;
   status.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
   status.size =
@@ -63,7 +72,7 @@ int StatusOfName(const std::string& path, FileStatus& status, bool followLinks) 
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastErrno();
-  const int error = StatusOfHandle(handle, status);
+  const int error = StatusOfHandle(handle, status, !followLinks);
   ::CloseHandle(handle);
   return error;
 }
