@@ -31,6 +31,34 @@ cmake --build "$build" -j "$jobs"
 wait "$prefix_ready" || true
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
+# One generated database through both builds, when the Linux one is there (scripts/test.sh
+# makes it first): sdsgen's bytes and qeldb's report and filter outputs are the same.
+linux=${QEL_LINUX_BUILD:-build}
+if [ -x "$linux/src/cli/qeldb" ] && [ -x "$linux/tools/sdsgen/sdsgen" ]; then
+  both=$(mktemp -d)
+  "$linux/tools/sdsgen/sdsgen" --out "$both/linux.sds" --seed 3 >"$both/linux.counts"
+  "$wine" "$build/tools/sdsgen/sdsgen.exe" --out "$both/windows.sds" --seed 3 >"$both/windows.counts"
+  cmp "$both/linux.sds" "$both/windows.sds"
+  cmp "$both/linux.counts" "$both/windows.counts"
+  for pane in campaign map statistics players; do
+    "$linux/src/cli/qeldb" report "$both/linux.sds" --pane "$pane" >"$both/linux.$pane"
+    "$wine" "$build/src/cli/qeldb.exe" report "$both/linux.sds" --pane "$pane" >"$both/windows.$pane"
+    cmp "$both/linux.$pane" "$both/windows.$pane"
+  done
+  mkdir "$both/linux" "$both/windows"
+  "$linux/src/cli/qeldb" filter "$both/linux.sds" --out "$both/linux" --quiet >"$both/linux.out" 2>/dev/null
+  "$wine" "$build/src/cli/qeldb.exe" filter "$both/linux.sds" --out "$both/windows" --quiet \
+    >"$both/windows.out" 2>/dev/null
+  cmp "$both/linux.out" "$both/windows.out"
+  for file in dbout.sds deleted_objects.sds deleted_objects.tsv; do
+    cmp "$both/linux/$file" "$both/windows/$file"
+  done
+  rm -rf "$both"
+  echo "test-windows: a generated database gives the same bytes through both builds"
+else
+  echo "test-windows: no Linux build in $linux/, so no cross-check with it"
+fi
+
 # The release archive, once; its qeldb.exe runs from a folder of its own, away from the build.
 scripts/package-windows.sh
 unpacked=$(mktemp -d)
