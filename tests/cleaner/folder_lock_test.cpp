@@ -24,8 +24,15 @@ class LocklessFileSystem : public OutputFileSystem {
   int LockFolder(const std::string&, int&) override { return ENOLCK; }
 };
 
-// A process that runs for as long as the test: the test's own.
-std::string RunningProcess() { return std::to_string(OutputFileSystem().CurrentProcess()); }
+// A process that runs for as long as the test: init (process 1) on POSIX; on Windows, where no
+// number is sure to be taken, the test's own.
+std::string RunningProcess() {
+#ifdef _WIN32
+  return std::to_string(OutputFileSystem().CurrentProcess());
+#else
+  return "1";
+#endif
+}
 
 // Holds a folder's lock as another pass would.
 class OtherPass {
