@@ -29,7 +29,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cm
   -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
 cmake --build "$build" -j "$jobs"
 wait "$prefix_ready" || true
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE console
+# Ctrl+C needs a console, which Wine makes on a terminal: the console tests run on one of their
+# own (script, from util-linux), alone.
+script -qec "ctest --test-dir '$build' --output-on-failure -L console" /dev/null </dev/null
 
 # One generated database through both builds, when the Linux one is there (scripts/test.sh
 # makes it first): sdsgen's bytes and qeldb's report and filter outputs are the same.
