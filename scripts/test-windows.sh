@@ -32,7 +32,11 @@ wait "$prefix_ready" || true
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE console
 # Ctrl+C needs a console, which Wine makes on a terminal: the console tests run on one of their
 # own (script, from util-linux), alone.
-script -qec "ctest --test-dir '$build' --output-on-failure -L console" /dev/null </dev/null
+if script -qec true /dev/null </dev/null >/dev/null 2>&1; then
+  script -qec "ctest --test-dir '$build' --output-on-failure -L console" /dev/null </dev/null
+else
+  echo "test-windows: WARNING: no terminal can be made here (no pseudo-terminals): the console tests did not run" >&2
+fi
 
 # One generated database through both builds, when the Linux one is there (scripts/test.sh
 # makes it first): sdsgen's bytes and qeldb's report and filter outputs are the same.
