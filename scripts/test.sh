@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds with warnings as errors and runs every test; builds the Debian package from that
-# build and checks it; then again under ASan+UBSan; then fuzzes both passes for a minute.
+# build and checks it; then again under ASan+UBSan; then the Windows cross build under Wine; then
+# fuzzes both passes for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,6 +18,8 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQEL_WERROR=ON -DQEL
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The core, qeldb and sdsgen built for Windows, their tests run under Wine.
+scripts/test-windows.sh
 # A short fuzzing run over both passes; a finding fails the run.
 tests/fuzz/run.sh 60
 echo "test: all tests passed"

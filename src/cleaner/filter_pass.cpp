@@ -8,6 +8,7 @@
 #include "parse_failure.h"
 #include "pass_interrupted.h"
 #include "quiet_surface.h"
+#include "utf8_path.h"
 
 namespace qel {
 
@@ -266,7 +267,7 @@ void CDBCleaner::PreviewPass() {
   // The folder is only looked at: a dry run creates nothing, not even a probe file.
   CheckFolderExists(*fileSystem_, outputFolder_);
   FileStatus journal;
-  commitPending_ = fileSystem_->LinkStatus(JournalPath(outputFolder_).string(), journal) == 0;
+  commitPending_ = fileSystem_->LinkStatus(Utf8Of(JournalPath(outputFolder_)), journal) == 0;
 
   // Panes, labels and boxes stay as they are; the window still gets its yields.
   QuietSurface quiet(*frmMainRef);

@@ -11,6 +11,7 @@
 #include "plain_text.h"
 #include "qeldb.h"
 #include "standard_input.h"
+#include "utf8_path.h"
 
 namespace qel::cli {
 
@@ -52,7 +53,7 @@ int Filter(const CommandLine& line, const CommandIo& io) {
   const auto& options = line.options;
   const bool dryRun = options.count("dry-run") > 0;
   const auto outOption = options.find("out");
-  const std::filesystem::path folder = outOption == options.end() ? "." : outOption->second;
+  const std::filesystem::path folder = PathOf(outOption == options.end() ? "." : outOption->second);
 
   PassRunner runner(err, options.count("quiet") ? 1 : 0, io.progress);
   QeldbCleaner& parser = runner.Parser();
@@ -62,7 +63,7 @@ int Filter(const CommandLine& line, const CommandIo& io) {
   parser.SetListDropped(options.count("json") > 0);
   // The folder error comes first, whatever the input.
   OutputFileSystem fs;
-  if (const int code = runner.Guard(folder.string(), [&] {
+  if (const int code = runner.Guard(Utf8Of(folder), [&] {
         if (dryRun)
           CheckFolderExists(fs, folder);
         else

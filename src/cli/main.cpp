@@ -2,7 +2,9 @@
 #include <cstring>
 #include <iostream>
 
+#include "console_output.h"
 #include "interrupts.h"
+#include "program_arguments.h"
 #include "qeldb.h"
 #include "standard_output.h"
 #include "standard_streams.h"
@@ -12,10 +14,11 @@ int main(int argc, char** argv) {
   qel::ReserveStandardStreams();
   // An interrupt stops a pass where it is safe: temporaries removed, old outputs kept.
   qel::InstallInterruptHandlers();
+  qel::SetUpConsoleOutput();
   std::ios::sync_with_stdio(false);
   qel::cli::StandardOutputBuffer outputBuffer;
   std::ostream out(&outputBuffer);
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = qel::ProgramArguments(argc, argv);
   int code = qel::cli::RunQeldb(args, std::cin, out, std::cerr,
                                 qel::IsTerminal(qel::StandardStream::kError));
   out.flush();

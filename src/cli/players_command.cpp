@@ -7,6 +7,7 @@
 #include "player_export.h"
 #include "qeldb.h"
 #include "standard_input.h"
+#include "utf8_path.h"
 
 namespace qel::cli {
 
@@ -43,7 +44,7 @@ int Players(const CommandLine& line, const CommandIo& io) {
     io.out.flush();
     return kExitOk;
   }
-  const std::filesystem::path path = outOption->second;
+  const std::filesystem::path path = PathOf(outOption->second);
   OutputFileSystem fs;
   // A path that cannot take the export is refused before the parse, not after it.
   std::unique_ptr<OutputCommit> commit;

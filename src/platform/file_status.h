@@ -14,6 +14,7 @@ struct FileStatus {
   std::int64_t size = 0;
   std::int64_t modifiedNs = 0;  // last modification, nanoseconds since the epoch
   std::uint32_t mode = 0;       // permission bits
+  bool readOnly = false;        // Windows: the read-only attribute, which stops a replace
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
 

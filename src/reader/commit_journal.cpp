@@ -8,6 +8,7 @@
 #include "output_names.h"
 #include "output_targets.h"
 #include "parse_failure.h"
+#include "utf8_path.h"
 
 namespace qel {
 
@@ -72,7 +73,7 @@ bool IsNewFile(const FileStatus& status, const JournalEntry& e) {
 
 void SyncFoldersOf(OutputFileSystem& fs, const std::vector<JournalEntry>& entries) {
   std::set<std::string> folders;
-  for (const JournalEntry& e : entries) folders.insert(FolderOf(e.target).string());
+  for (const JournalEntry& e : entries) folders.insert(Utf8Of(FolderOf(PathOf(e.target))));
   for (const std::string& folder : folders) fs.SyncFolder(folder);
 }
 
@@ -116,8 +117,8 @@ std::filesystem::path JournalPath(const std::filesystem::path& folder) {
 void WriteJournal(OutputFileSystem& fs, const std::filesystem::path& folder,
                   const std::vector<JournalEntry>& entries) {
   const std::string text = EncodeJournal(entries);
-  const std::string journal = JournalPath(folder).string();
-  std::string temp = (folder / (OwnFilePrefix(fs.CurrentProcess()) + "journal.XXXXXX")).string();
+  const std::string journal = Utf8Of(JournalPath(folder));
+  std::string temp = Utf8Of(folder / (OwnFilePrefix(fs.CurrentProcess()) + "journal.XXXXXX"));
   auto fail = [&](const std::string& what, int error) {
     throw ParseFailure(journal, std::nullopt, what + ": " + std::strerror(error));
   };
@@ -137,7 +138,7 @@ void WriteJournal(OutputFileSystem& fs, const std::filesystem::path& folder,
     fs.Remove(temp);
     fail("cannot write the file", error);
   }
-  if (const int syncError = fs.SyncFolder(folder.string())) {
+  if (const int syncError = fs.SyncFolder(Utf8Of(folder))) {
     fs.Remove(journal);
     fail("cannot write the file", syncError);
   }
@@ -164,7 +165,7 @@ bool RollBack(OutputFileSystem& fs, const std::vector<JournalEntry>& entries) {
 
 Recovery RecoverInterruptedCommit(OutputFileSystem& fs, const std::filesystem::path& folder,
                                   std::vector<std::string>& targets) {
-  const std::string journal = JournalPath(folder).string();
+  const std::string journal = Utf8Of(JournalPath(folder));
   std::string text;
   FileStatus status;
   if (!Exists(fs, journal, status)) return Recovery::kNothing;
@@ -209,7 +210,7 @@ Recovery RecoverInterruptedCommit(OutputFileSystem& fs, const std::filesystem::p
       if (Exists(fs, e.aside, status)) fs.Remove(e.aside);
   }
   if (const int error = fs.Remove(journal)) fail("end", journal, error);
-  fs.SyncFolder(folder.string());
+  fs.SyncFolder(Utf8Of(folder));
   return complete ? Recovery::kCompleted : Recovery::kRolledBack;
 }
 

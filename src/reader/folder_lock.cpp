@@ -9,6 +9,7 @@
 #include "output_targets.h"
 #include "parse_failure.h"
 #include "pass_interrupted.h"
+#include "utf8_path.h"
 
 namespace qel {
 
@@ -21,11 +22,11 @@ constexpr std::int64_t kEmptyLockFileStaleNs = std::int64_t{10} * 1'000'000'000;
 FolderLock::FolderLock(OutputFileSystem& fs, const std::filesystem::path& folder,
                        const std::string& inputPath, int waitMs,
                        const std::function<void()>& whileWaiting)
-    : fs_(fs), folder_(folder), lockFile_((folder / std::string(kLockFileName)).string()) {
+    : fs_(fs), folder_(folder), lockFile_(Utf8Of(folder / std::string(kLockFileName))) {
   const std::int64_t deadline = fs_.NowNs() + std::int64_t{waitMs} * 1'000'000;
   for (;;) {
     if (!usesLockFile_) {
-      const int error = fs_.LockFolder(folder_.string(), handle_);
+      const int error = fs_.LockFolder(Utf8Of(folder_), handle_);
       if (error == 0) break;
       if (error != EWOULDBLOCK) usesLockFile_ = true;  // no such locks here: a lock file
     }
@@ -57,14 +58,14 @@ bool FolderLock::TryLockFile() {
     fs_.Close(handle);
     if (written != static_cast<long>(text.size())) {
       fs_.Remove(lockFile_);
-      throw ParseFailure(folder_.string(), std::nullopt,
+      throw ParseFailure(Utf8Of(folder_), std::nullopt,
                          std::string("the output folder cannot be written: ") +
                              std::strerror(written < 0 ? static_cast<int>(-written) : ENOSPC));
     }
     return true;
   }
   if (error != EEXIST)
-    throw ParseFailure(folder_.string(), std::nullopt,
+    throw ParseFailure(Utf8Of(folder_), std::nullopt,
                        std::string("the output folder cannot be locked: ") + std::strerror(error));
   std::string text;
   if (fs_.ReadSmallFile(lockFile_, text) != 0) return false;  // removed meanwhile: try again

@@ -15,8 +15,11 @@ namespace {
 
 InputFile::InputFile(std::string path) : path_(std::move(path)) {
   if (path_.empty()) throw ParseFailure("(no file name)", std::nullopt, "no input file was chosen");
-  if (const int error = handle_.Open(path_, opened_))
+  if (const int error = handle_.Open(path_, opened_)) {
+    if (error == kHeldByAnotherProgram)
+      throw ParseFailure(path_, std::nullopt, "cannot be opened: another program holds it");
     FailOpen(path_, "cannot open the file", error);
+  }
   if (opened_.kind == FileKind::kFolder)
     throw ParseFailure(path_, std::nullopt, "is a folder, not a database file");
   if (opened_.kind != FileKind::kRegular)

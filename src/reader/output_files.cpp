@@ -13,13 +13,14 @@
 #include "parse_failure.h"
 #include "pass_interrupted.h"
 #include "stale_temporaries.h"
+#include "utf8_path.h"
 
 namespace qel {
 
 namespace {
 
 [[noreturn]] void FailOn(const std::filesystem::path& file, const std::string& what, int error) {
-  throw ParseFailure(file.string(), std::nullopt, what + ": " + std::strerror(error));
+  throw ParseFailure(Utf8Of(file), std::nullopt, what + ": " + std::strerror(error));
 }
 
 // "dbout.sds and deleted_objects.sds"
@@ -27,7 +28,7 @@ std::string NamesOf(const std::vector<std::string>& paths) {
   std::string names;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (i) names += i + 1 == paths.size() ? " and " : ", ";
-    names += ShownName(std::filesystem::path(paths[i]).filename().string());
+    names += ShownName(Utf8Of(PathOf(paths[i]).filename()));
   }
   return names;
 }
@@ -127,8 +128,8 @@ void OutputCommit::Commit(const OutputLayout& layout) {
 
   auto undo = [&](const std::filesystem::path& shown, const std::string& what, int error) {
     if (RollBack(fs_, entries)) {
-      fs_.Remove(JournalPath(folder_).string());
-      fs_.SyncFolder(folder_.string());
+      fs_.Remove(Utf8Of(JournalPath(folder_)));
+      fs_.SyncFolder(Utf8Of(folder_));
       temps.Forget();
     } else {
       temps.Keep();  // the next pass plays the journal back
@@ -148,7 +149,7 @@ void OutputCommit::Commit(const OutputLayout& layout) {
     if (e.existed) fs_.Remove(e.aside);
   // Not flushed: a journal that comes back after a crash names new files already in place, and
   // the next pass only completes what is complete.
-  fs_.Remove(JournalPath(folder_).string());
+  fs_.Remove(Utf8Of(JournalPath(folder_)));
 }
 
 }  // namespace qel

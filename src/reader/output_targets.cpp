@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "parse_failure.h"
+#include "utf8_path.h"
 
 namespace qel {
 
 namespace {
 
 [[noreturn]] void FailOn(const std::filesystem::path& file, const std::string& what, int error) {
-  throw ParseFailure(file.string(), std::nullopt, what + ": " + std::strerror(error));
+  throw ParseFailure(Utf8Of(file), std::nullopt, what + ": " + std::strerror(error));
 }
 
 std::filesystem::path Normal(const std::filesystem::path& path) {
@@ -24,7 +25,7 @@ std::filesystem::path Normal(const std::filesystem::path& path) {
 std::string AbsolutePath(const std::filesystem::path& path) {
   std::filesystem::path normal = std::filesystem::absolute(path).lexically_normal();
   if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
-  return normal.string();
+  return Utf8Of(normal);
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
@@ -35,11 +36,11 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
 std::filesystem::path ResolveLinks(OutputFileSystem& fs, std::filesystem::path path) {
   for (int hops = 0; hops < 40; ++hops) {
     FileStatus status;
-    if (fs.LinkStatus(path.string(), status) != 0 || status.kind != FileKind::kLink) return path;
+    if (fs.LinkStatus(Utf8Of(path), status) != 0 || status.kind != FileKind::kLink) return path;
     std::string target;
-    if (const int error = fs.ReadLink(path.string(), target))
+    if (const int error = fs.ReadLink(Utf8Of(path), target))
       FailOn(path, "cannot read the link", error);
-    const std::filesystem::path next(target);
+    const std::filesystem::path next = PathOf(target);
     path = next.is_absolute() ? next : FolderOf(path) / next;
   }
   FailOn(path, "cannot follow the link", ELOOP);
@@ -47,17 +48,17 @@ std::filesystem::path ResolveLinks(OutputFileSystem& fs, std::filesystem::path p
 
 void CheckFolderExists(OutputFileSystem& fs, const std::filesystem::path& folder) {
   // Named by its absolute path: "." tells nobody which folder it was.
-  const std::filesystem::path shown = AbsolutePath(folder);
+  const std::filesystem::path shown = PathOf(AbsolutePath(folder));
   FileStatus status;
-  if (const int error = fs.Status(folder.string(), status))
+  if (const int error = fs.Status(Utf8Of(folder), status))
     FailOn(shown, "the output folder cannot be used", error);
   if (status.kind != FileKind::kFolder) FailOn(shown, "the output folder cannot be used", ENOTDIR);
 }
 
 void CheckOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder) {
   CheckFolderExists(fs, folder);
-  if (const int error = fs.CanWrite(folder.string()))
-    FailOn(AbsolutePath(folder), "the output folder cannot be written", error);
+  if (const int error = fs.CanWrite(Utf8Of(folder)))
+    FailOn(PathOf(AbsolutePath(folder)), "the output folder cannot be written", error);
 }
 
 std::vector<OutputTarget> PlanTargets(OutputFileSystem& fs,
@@ -79,15 +80,18 @@ std::vector<OutputTarget> PlanTargets(OutputFileSystem& fs,
     }
     t.mode = fs.NewFileMode();
     FileStatus old;
-    if (fs.Status(t.target.string(), old) == 0) {
+    if (fs.Status(Utf8Of(t.target), old) == 0) {
       if (inputKnown && old.SameFile(input))
-        throw ParseFailure(name.string(), std::nullopt,
+        throw ParseFailure(Utf8Of(name), std::nullopt,
                            "is the input file itself; it is never written over");
       if (old.kind == FileKind::kFolder) FailOn(name, "cannot replace the file", EISDIR);
       // A device or FIFO would be swapped for a plain file: /dev/null among them, for root.
       if (old.kind != FileKind::kRegular)
-        throw ParseFailure(name.string(), std::nullopt,
+        throw ParseFailure(Utf8Of(name), std::nullopt,
                            "cannot replace the file: it is not a regular file");
+      // Windows will not replace a read-only file: refused before any file is swapped.
+      if (old.readOnly)
+        throw ParseFailure(Utf8Of(name), std::nullopt, "cannot be replaced: it is read-only");
       t.existed = true;
       t.mode = old.mode;
       t.owner = old.owner;
@@ -98,8 +102,8 @@ std::vector<OutputTarget> PlanTargets(OutputFileSystem& fs,
       const bool sameName = Normal(planned[i].target) == Normal(t.target);
       const bool sameFile = t.existed && planned[i].existed && existing[i].SameFile(old);
       if (sameName || sameFile)
-        throw ParseFailure(name.string(), std::nullopt,
-                           "is the same file as " + ShownName(planned[i].shownName.string()) +
+        throw ParseFailure(Utf8Of(name), std::nullopt,
+                           "is the same file as " + ShownName(Utf8Of(planned[i].shownName)) +
                                "; the two outputs must be two files");
     }
     planned.push_back(t);

@@ -11,6 +11,7 @@
 #include "output_names.h"
 #include "parse_failure.h"
 #include "pass_interrupted.h"
+#include "utf8_path.h"
 
 namespace qel {
 
@@ -21,7 +22,7 @@ namespace {
 constexpr std::int64_t kBlock = std::int64_t{1} << 20;
 
 [[noreturn]] void FailOn(const std::filesystem::path& file, const std::string& what, int error) {
-  throw ParseFailure(file.string(), std::nullopt, what + ": " + std::strerror(error));
+  throw ParseFailure(Utf8Of(file), std::nullopt, what + ": " + std::strerror(error));
 }
 
 std::uint64_t DigestOf(std::string_view block) { return XXH3_64bits(block.data(), block.size()); }
@@ -91,10 +92,14 @@ OutputWriter::OutputWriter(OutputFileSystem& fs, const std::vector<OutputTarget>
       start += std::max<std::int64_t>(length, 0);
     }
     std::string name = AbsolutePath(FolderOf(targets[i].target)) + "/" +
-                       OwnFilePrefix(fs.CurrentProcess()) + targets[i].target.filename().string() +
+                       OwnFilePrefix(fs.CurrentProcess()) + Utf8Of(targets[i].target.filename()) +
                        ".XXXXXX";
-    if (const int error = fs.CreateTemp(name, file->handle))
+    if (const int error = fs.CreateTemp(name, file->handle)) {
+      // The files made so far are closed here: no destructor runs for a constructor that
+      // throws, and Windows keeps an open file's name until it is closed.
+      for (const auto& made : files_) fs.Close(made->handle);
       FailOn(targets[i].shownName, "cannot create the file", error);
+    }
     temps.Add() = name;
     file->temp = std::move(name);
     files_.push_back(std::move(file));
@@ -130,7 +135,7 @@ void OutputWriter::Append(std::size_t file, std::size_t region, std::string_view
   Region& g = f.regions.at(region);
   const auto size = static_cast<std::int64_t>(bytes.size());
   if (g.length != kOpenEnded && size > g.length - g.filled)
-    throw ParseFailure(f.target->shownName.string(), g.start + g.length,
+    throw ParseFailure(Utf8Of(f.target->shownName), g.start + g.length,
                        std::string("the pass produced more than it planned for this part of the "
                                    "file") +
                            kNothingReplaced);
@@ -159,7 +164,7 @@ void OutputWriter::Finish() {
       if (!g.staging.empty()) WriteBlock(fs_, f.handle, *f.target, g, g.staging);
       std::string().swap(g.staging);
       if (g.length != kOpenEnded && g.filled != g.length)
-        throw ParseFailure(f.target->shownName.string(), g.start + g.filled,
+        throw ParseFailure(Utf8Of(f.target->shownName), g.start + g.filled,
                            std::string("the pass produced less than it planned for this part of "
                                        "the file") +
                                kNothingReplaced);
@@ -277,7 +282,7 @@ void OutputWriter::Verify(
       const auto first = std::mismatch(disk.begin(), disk.begin() + common, wanted.begin());
       at += first.first - disk.begin();
     }
-    throw ParseFailure(f.target->shownName.string(), at,
+    throw ParseFailure(Utf8Of(f.target->shownName), at,
                        std::string("the file as written differs from what the pass meant to "
                                    "write") +
                            kNothingReplaced);

@@ -6,6 +6,7 @@
 #include "decimal_text.h"
 #include "measured_pieces.h"
 #include "parse_failure.h"
+#include "utf8_path.h"
 
 namespace qel {
 
@@ -82,8 +83,7 @@ namespace {
 void RequireRoster(const std::shared_ptr<PlayerCollection>& roster,
                    const std::filesystem::path& path) {
   if (!roster)
-    throw ParseFailure(path.string(), std::nullopt,
-                       "No players to export: run a full parse first.");
+    throw ParseFailure(Utf8Of(path), std::nullopt, "No players to export: run a full parse first.");
 }
 }  // namespace
 

@@ -1,11 +1,11 @@
 // A pass that dies at any step of writing and committing its outputs: the next pass into the
 // folder finds the whole old set or the whole new set, and nothing left beside it.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "cleaner_test_support.h"
 #include "interrupt_helpers.h"
@@ -31,10 +31,10 @@ class CrashingFileSystem : public OutputFileSystem {
   long CurrentProcess() override { return UnusedProcessNumber(); }
 
   int CreateTemp(std::string& t, int& h) override {
-    return Step() ? EIO : OutputFileSystem::CreateTemp(t, h);
+    return Step() ? EIO : Opened(OutputFileSystem::CreateTemp(t, h), h);
   }
   int CreateExclusive(const std::string& p, int& h) override {
-    return Step() ? EIO : OutputFileSystem::CreateExclusive(p, h);
+    return Step() ? EIO : Opened(OutputFileSystem::CreateExclusive(p, h), h);
   }
   long Write(int h, const char* d, std::size_t n) override {
     return Step() ? -EIO : OutputFileSystem::Write(h, d, n);
@@ -48,6 +48,7 @@ class CrashingFileSystem : public OutputFileSystem {
   int Sync(int h) override { return Step() ? EIO : OutputFileSystem::Sync(h); }
   int Close(int h) override {
     const bool dead = Step();
+    if (open_.erase(h) == 0) return EIO;  // closed when the process died
     const int error = OutputFileSystem::Close(h);
     return dead ? EIO : error;
   }
@@ -65,13 +66,22 @@ class CrashingFileSystem : public OutputFileSystem {
     if (dead_) return true;
     if (crashAt_ && steps_ == *crashAt_) {
       dead_ = true;
+      // Its files are closed with it (Windows keeps the name of an open file).
+      for (const int h : open_) OutputFileSystem::Close(h);
+      open_.clear();
       throw SimulatedCrash{};
     }
     ++steps_;
     return false;
   }
 
+  int Opened(int error, const int& h) {  // h read after the call that sets it
+    if (error == 0) open_.insert(h);
+    return error;
+  }
+
   std::optional<int> crashAt_;
+  std::set<int> open_;
   int steps_ = 0;
   bool dead_ = false;
 };

@@ -1,10 +1,6 @@
 // One writing pass at a time per folder: the folder's lock, the lock file where folders cannot be
 // locked, and the temporaries killed passes left behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -28,19 +24,29 @@ class LocklessFileSystem : public OutputFileSystem {
   int LockFolder(const std::string&, int&) override { return ENOLCK; }
 };
 
+// A process that runs for as long as the test: init (process 1) on POSIX; on Windows, where no
+// number is sure to be taken, the test's own.
+std::string RunningProcess() {
+#ifdef _WIN32
+  return std::to_string(OutputFileSystem().CurrentProcess());
+#else
+  return "1";
+#endif
+}
+
 // Holds a folder's lock as another pass would.
 class OtherPass {
  public:
-  explicit OtherPass(const fs::path& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+  explicit OtherPass(const fs::path& folder) {
+    EXPECT_EQ(system_.LockFolder(folder.string(), handle_), 0);
   }
-  ~OtherPass() { ::close(fd_); }
+  ~OtherPass() { system_.UnlockFolder(handle_); }
   OtherPass(const OtherPass&) = delete;
   OtherPass& operator=(const OtherPass&) = delete;
 
  private:
-  int fd_;
+  OutputFileSystem system_;
+  int handle_ = -1;
 };
 
 struct PassResult {
@@ -77,7 +83,7 @@ TEST(FolderLock, APassWaitsForAnotherWritingIntoItsFolderThenGivesUp) {
     dir.Write(kDbOutName, "old dbout");
     std::optional<OtherPass> other;
     if (c.liveLockFile)
-      dir.Write(".qeldb-lock", "1\n");  // process 1 always runs
+      dir.Write(".qeldb-lock", RunningProcess() + "\n");
     else
       other.emplace(dir.Path());
     const auto before = Snapshot(dir.Path());
@@ -125,7 +131,7 @@ TEST(FolderLock, TemporariesOfDeadPassesAreRemovedAndCounted) {
   const std::string dead = std::to_string(UnusedProcessNumber());
   dir.Write(".qeldb-" + dead + "-dbout.sds.a1b2c3", std::string(1000, 'x'));
   dir.Write(".qeldb-" + dead + "-deleted_objects.sds.d4e5f6.old", std::string(234, 'y'));
-  dir.Write(".qeldb-1-dbout.sds.g7h8i9", "a running pass's");
+  dir.Write(".qeldb-" + RunningProcess() + "-dbout.sds.g7h8i9", "a running pass's");
   dir.Write(".dbout.sds.j0k1l2", "not of this naming");
   dir.Write(".qeldb-x-dbout.sds", "not of this naming either");
   const PassResult r = FilterWith(dir.Path(), std::make_shared<OutputFileSystem>());
@@ -139,9 +145,9 @@ TEST(FolderLock, TemporariesOfDeadPassesAreRemovedAndCounted) {
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir.Path()))
     left.insert(entry.path().filename().string());
-  EXPECT_EQ(left,
-            (std::set<std::string>{".qeldb-1-dbout.sds.g7h8i9", ".dbout.sds.j0k1l2",
-                                   ".qeldb-x-dbout.sds", kDbOutName, kDeletedName, kManifestName}));
+  EXPECT_EQ(left, (std::set<std::string>{".qeldb-" + RunningProcess() + "-dbout.sds.g7h8i9",
+                                         ".dbout.sds.j0k1l2", ".qeldb-x-dbout.sds", kDbOutName,
+                                         kDeletedName, kManifestName}));
 }
 
 }  // namespace

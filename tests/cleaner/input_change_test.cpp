@@ -84,6 +84,11 @@ std::vector<Save> CommonSaves(const std::string& bytes) {
           {"a new file renamed over the name", [bytes](const fs::path& file) {
              const auto fresh = file.parent_path() / "autosave.tmp";
              std::ofstream(fresh, std::ios::binary) << bytes;
+#ifdef _WIN32
+             // Windows renames nothing over a file that is open: the old one is moved aside
+             // first (the pass's sharing allows that), as ReplaceFileW does.
+             fs::rename(file, file.parent_path() / "autosave.bak");
+#endif
              fs::rename(fresh, file);
            }}};
 }

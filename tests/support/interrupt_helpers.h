@@ -1,11 +1,8 @@
 // Helpers for tests of interrupts and of processes that are gone.
 #pragma once
 
-#include <signal.h>
-
-#include <cerrno>
-
 #include "interrupts.h"
+#include "output_file_system.h"
 
 namespace qel::test {
 
@@ -27,8 +24,9 @@ class NotedInterrupts {
 // A process number that no running process has: the maker of a file left by a killed pass.
 inline long UnusedProcessNumber() {
   static const long unused = [] {
+    OutputFileSystem system;
     for (long pid = 4'000'000; pid > 1; --pid)
-      if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return pid;
+      if (!system.ProcessRunning(pid)) return pid;
     return -1L;
   }();
   return unused;

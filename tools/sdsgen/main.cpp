@@ -11,6 +11,8 @@
 #include "command_line.h"
 #include "output_files.h"
 #include "output_targets.h"
+#include "console_output.h"
+#include "program_arguments.h"
 
 namespace {
 
@@ -125,11 +127,11 @@ void WriteWhole(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qel::SetUpConsoleOutput();
   cli::CommandLine line;
   sds::GeneratorOptions options;
   try {
-    if (const auto problem =
-            cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), kRules, line))
+    if (const auto problem = cli::ParseOptions(qel::ProgramArguments(argc, argv), kRules, line))
       throw UsageError(*problem);
     if (line.help) {
       std::cout << kUsage;

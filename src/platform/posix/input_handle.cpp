@@ -12,6 +12,8 @@
 
 namespace qel {
 
+const int kHeldByAnotherProgram = -1;  // POSIX locks never stop a read-only open
+
 InputHandle::~InputHandle() { Close(); }
 
 InputHandle::InputHandle(InputHandle&& other) noexcept
@@ -45,7 +47,7 @@ int InputHandle::Open(const std::string& path, FileStatus& status) {
 
 long InputHandle::ReadAt(char* data, std::size_t size, std::int64_t offset) const {
   for (;;) {
-    const ssize_t n = ::pread(handle_, data, size, static_cast<off_t>(offset));
+    const ssize_t n = ::pread(static_cast<int>(handle_), data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     return n < 0 ? -errno : static_cast<long>(n);
   }
@@ -53,13 +55,13 @@ long InputHandle::ReadAt(char* data, std::size_t size, std::int64_t offset) cons
 
 int InputHandle::Status(FileStatus& status) const {
   struct stat info {};
-  if (::fstat(handle_, &info) != 0) return errno;
+  if (::fstat(static_cast<int>(handle_), &info) != 0) return errno;
   status = ToFileStatus(info);
   return 0;
 }
 
 void InputHandle::Close() {
-  if (handle_ >= 0) ::close(handle_);
+  if (handle_ != -1) ::close(static_cast<int>(handle_));
   handle_ = -1;
 }
 

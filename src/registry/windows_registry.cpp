@@ -1,15 +1,12 @@
-// The platform's registry: the Windows registry, or none.
-#include "system_registry.h"
-
-#ifdef _WIN32
+// The Windows registry.
 #include <windows.h>
-#endif
+
+#include "system_registry.h"
 
 namespace qel {
 
 namespace {
 
-#ifdef _WIN32
 class WindowsRegistry : public ISystemRegistry {
  public:
   bool OpenKey(std::uint32_t root, const std::string& keyName, std::uint32_t access,
@@ -33,28 +30,11 @@ class WindowsRegistry : public ISystemRegistry {
   }
   void CloseKey(RegistryKey key) override { RegCloseKey(reinterpret_cast<HKEY>(key)); }
 };
-#else
-class NoSystemRegistry : public ISystemRegistry {
- public:
-  bool OpenKey(std::uint32_t, const std::string&, std::uint32_t, RegistryKey&) override {
-    return false;
-  }
-  bool QueryValue(RegistryKey, const std::string&, std::uint32_t&, std::span<char>,
-                  std::uint32_t&) override {
-    return false;
-  }
-  void CloseKey(RegistryKey) override {}
-};
-#endif
 
 }  // namespace
 
 std::unique_ptr<ISystemRegistry> CreateSystemRegistry() {
-#ifdef _WIN32
   return std::make_unique<WindowsRegistry>();
-#else
-  return std::make_unique<NoSystemRegistry>();
-#endif
 }
 
 }  // namespace qel

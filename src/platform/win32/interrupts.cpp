@@ -1,0 +1,64 @@
+// Interrupts on Windows: Ctrl+C and Ctrl+Break are noted as SIGINT, closing the console (or
+// logging off, shutting down) as SIGHUP, so a pass ends as it does on POSIX, 130 or 129.
+#include "interrupts.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+namespace qel {
+
+namespace {
+constexpr int kSigHup = 1;
+constexpr int kSigInt = 2;
+constexpr int kSigTerm = 15;
+
+std::atomic<int> pendingSignal{0};
+// Set once the program has done with a pass and may end.
+std::atomic<bool> mayEnd{false};
+
+BOOL WINAPI NoteConsoleEvent(DWORD event) {
+  const int signal = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? kSigInt : kSigHup;
+  int none = 0;
+  pendingSignal.compare_exchange_strong(none, signal);
+  if (signal == kSigHup) {
+    // Windows ends the process as soon as this returns: wait for the pass to clean up, within
+    // the few seconds the system gives (the process's exit ends this thread too).
+    for (int waited = 0; waited < 4500 && !mayEnd.load(); waited += 10) ::Sleep(10);
+  }
+  return TRUE;
+}
+}  // namespace
+
+void InstallInterruptHandlers() {
+  mayEnd = false;
+  ::SetConsoleCtrlHandler(NoteConsoleEvent, TRUE);
+}
+
+void RestoreInterruptHandlers() {
+  mayEnd = true;
+  ::SetConsoleCtrlHandler(NoteConsoleEvent, FALSE);
+}
+
+int PendingInterrupt() { return pendingSignal.load(); }
+void ClearPendingInterrupt() { pendingSignal = 0; }
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case kSigInt:
+      return "SIGINT";
+    case kSigTerm:
+      return "SIGTERM";
+    case kSigHup:
+      return "SIGHUP";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
+
+// Windows has no SIGPIPE: a write to a closed pipe fails, and qeldb says so.
+BrokenPipeHold::BrokenPipeHold() = default;
+BrokenPipeHold::~BrokenPipeHold() = default;
+
+}  // namespace qel
