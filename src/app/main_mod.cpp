@@ -30,8 +30,8 @@ bool MainMod::Main() {
   } catch (...) {
     const FailureReport report = DescribeFailure(std::current_exception());
     frmMain_.reset();
-    boxes_->Show(nullptr, QString::fromLocal8Bit(report.Text()),
-                 QString::fromLocal8Bit(report.Title()), MessageIcon::Error);
+    boxes_->Show(nullptr, QString::fromStdString(report.Text()),
+                 QString::fromStdString(report.Title()), MessageIcon::Error);
     objQELGlobal_.reset();
     return false;
   }

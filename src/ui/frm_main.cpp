@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -149,7 +148,7 @@ void frmMain::RunCommand(const std::function<void()>& command, QWidget* focusAft
   try {
     command();
   } catch (const std::exception& failure) {
-    ShowBox(QString::fromLocal8Bit(failure.what()), MessageIcon::Error);
+    ShowBox(QString::fromUtf8(failure.what()), MessageIcon::Error);
   }
   --commandDepth_;
   if (commandDepth_ > 0) return;
@@ -191,7 +190,7 @@ bool frmMain::RunPass(const std::function<void()>& pass, const std::string* subj
   // An interrupted pass has removed what it wrote; the window quits when the command ends.
   if (outcome.kind != PassOutcome::Kind::kFailed)
     return outcome.kind == PassOutcome::Kind::kCompleted;
-  ShowBox(QString::fromLocal8Bit(outcome.message), MessageIcon::Error);
+  ShowBox(QString::fromStdString(outcome.message), MessageIcon::Error);
   return false;
 }
 
@@ -217,8 +216,9 @@ void frmMain::ChooseInputFile() {
   // A cancel leaves the chosen file as it was.
   const std::optional<QString> name = diaDialog.ShowOpen(this);
   if (!name) return;
-  global_.SetInputFileName(QFile::encodeName(*name).toStdString());
-  txtInputFileName_->setText(QFile::decodeName(QByteArray::fromStdString(global_.InputFileName())));
+  // Paths are UTF-8 inside the program, on every system.
+  global_.SetInputFileName(name->toStdString());
+  txtInputFileName_->setText(QString::fromStdString(global_.InputFileName()));
 }
 
 bool frmMain::FullParse() {

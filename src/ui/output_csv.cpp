@@ -1,5 +1,4 @@
 // frmMain::OutputCSV: the roster of the last full parse saved as a tab-delimited file.
-#include <QFile>
 #include <QLabel>
 
 #include "frm_main.h"
@@ -13,7 +12,7 @@ void frmMain::OutputCSV() {
   const std::optional<QString> name = diaDialog.ShowSave(this);
   if (!name) return;
   // Written whole or not at all; an existing file of that name is replaced without a question.
-  const std::string path = QFile::encodeName(*name).toStdString();
+  const std::string path = name->toStdString();  // UTF-8, as every path inside
   // A roster of a million accounts takes a while to write: the window goes on meanwhile.
   const bool completed = RunPass(
       [&] {

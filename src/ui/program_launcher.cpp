@@ -7,11 +7,11 @@
 namespace qel {
 
 bool QtProgramLauncher::FileExists(const std::string& path) {
-  return QFileInfo(QString::fromLocal8Bit(path)).isFile();
+  return QFileInfo(QString::fromStdString(path)).isFile();
 }
 
 bool QtProgramLauncher::Start(const std::string& path) {
-  return QProcess::startDetached(QString::fromLocal8Bit(path), {});
+  return QProcess::startDetached(QString::fromStdString(path), {});
 }
 
 }  // namespace qel
