@@ -6,26 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "posix_status.h"
 
 namespace qel {
 
 const int kHeldByAnotherProgram = -1;  // POSIX locks never stop a read-only open
-
-InputHandle::~InputHandle() { Close(); }
-
-InputHandle::InputHandle(InputHandle&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)) {}
-
-InputHandle& InputHandle::operator=(InputHandle&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
-}
 
 int InputHandle::Open(const std::string& path, FileStatus& status) {
   Close();

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "file_information.h"
 #include "system_error.h"
@@ -17,19 +16,6 @@ const int kHeldByAnotherProgram = EBUSY;  // a sharing or lock violation
 namespace {
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 }  // namespace
-
-InputHandle::~InputHandle() { Close(); }
-
-InputHandle::InputHandle(InputHandle&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)) {}
-
-InputHandle& InputHandle::operator=(InputHandle&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
-}
 
 int InputHandle::Open(const std::string& path, FileStatus& status) {
   Close();
