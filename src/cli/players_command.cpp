@@ -37,6 +37,8 @@ int Players(const CommandLine& line, const CommandIo& io) {
   // Nothing to compare a target with when the input is a pipe.
   const std::string input = IsStandardStream(operand) ? std::string() : operand;
   PassRunner runner(err);
+  // The export is all this writes: the Player Info pane, which nobody reads here, is not built.
+  runner.Surface().LeaveUnread(Pane::txtPlayerInfo);
   if (IsStandardStream(outOption->second)) {
     if (const int code = runner.RunFull(operand, io.in)) return code;
     StreamSink sink(io.out);
