@@ -15,9 +15,9 @@ inline constexpr std::size_t PagesSizeFor(std::size_t size) {
 // when the system has no memory for it.
 char* AllocatePages(std::size_t size, std::size_t& mappedSize);
 void FreePages(char* block, std::size_t mappedSize);
-// The block made at least size bytes (rounded up as above, stored in mappedSize), its bytes
-// kept; it may move. Where the system can, its pages are moved, not copied. Null when the system
-// has no memory for it: the block is then as it was.
-char* GrowPages(char* block, std::size_t& mappedSize, std::size_t size);
+// The block's pages moved into a larger run of at least size bytes (rounded up as above, stored
+// in mappedSize), its bytes kept, none copied. Null where the system cannot move pages, or has
+// no memory for more: the block is then as it was.
+char* MovePagesToLarger(char* block, std::size_t& mappedSize, std::size_t size);
 
 }  // namespace qel

@@ -38,10 +38,9 @@ void FreeBlock(void* block, std::size_t size) {
 void* GrowBlock(void* block, std::size_t size, std::size_t newSize, std::size_t kept) {
   if (block && size >= kFromTheSystem) {
     std::size_t mapped = PagesSizeFor(size);
-    char* grown = GrowPages(static_cast<char*>(block), mapped, newSize);
-    if (!grown) throw std::bad_alloc();
-    return grown;
+    if (char* moved = MovePagesToLarger(static_cast<char*>(block), mapped, newSize)) return moved;
   }
+  // Where pages cannot move, the bytes kept are copied into a fresh block.
   void* grown = AllocateBlock(newSize, false);
   if (kept) std::memcpy(grown, block, kept);
   FreeBlock(block, size);

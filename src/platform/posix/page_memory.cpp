@@ -3,8 +3,6 @@
 
 #include <sys/mman.h>
 
-#include <cstring>
-
 namespace qel {
 
 char* AllocatePages(std::size_t size, std::size_t& mappedSize) {
@@ -21,9 +19,8 @@ void FreePages(char* block, std::size_t mappedSize) {
   if (block) ::munmap(block, mappedSize);
 }
 
-char* GrowPages(char* block, std::size_t& mappedSize, std::size_t size) {
+char* MovePagesToLarger(char* block, std::size_t& mappedSize, std::size_t size) {
   const std::size_t rounded = PagesSizeFor(size);
-  if (rounded <= mappedSize) return block;
 #ifdef MREMAP_MAYMOVE
   void* grown = ::mremap(block, mappedSize, rounded, MREMAP_MAYMOVE);
   if (grown == MAP_FAILED) return nullptr;
@@ -31,13 +28,10 @@ char* GrowPages(char* block, std::size_t& mappedSize, std::size_t size) {
   mappedSize = rounded;
   return static_cast<char*>(grown);
 #else
-  std::size_t grownSize = 0;
-  char* grown = AllocatePages(size, grownSize);
-  if (!grown) return nullptr;
-  std::memcpy(grown, block, mappedSize);
-  FreePages(block, mappedSize);
-  mappedSize = grownSize;
-  return grown;
+  (void)block;
+  (void)mappedSize;
+  (void)rounded;
+  return nullptr;
 #endif
 }
 

@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 namespace qel {
 
 char* AllocatePages(std::size_t size, std::size_t& mappedSize) {
@@ -19,16 +17,7 @@ void FreePages(char* block, std::size_t) {
   if (block) ::VirtualFree(block, 0, MEM_RELEASE);
 }
 
-// Windows cannot move pages to a new place: the block is copied into a larger one.
-char* GrowPages(char* block, std::size_t& mappedSize, std::size_t size) {
-  if (PagesSizeFor(size) <= mappedSize) return block;
-  std::size_t grownSize = 0;
-  char* grown = AllocatePages(size, grownSize);
-  if (!grown) return nullptr;
-  std::memcpy(grown, block, mappedSize);
-  FreePages(block, mappedSize);
-  mappedSize = grownSize;
-  return grown;
-}
+// Windows cannot move pages to a larger run: the caller copies.
+char* MovePagesToLarger(char*, std::size_t&, std::size_t) { return nullptr; }
 
 }  // namespace qel
