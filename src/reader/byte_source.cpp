@@ -50,7 +50,11 @@ ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
 const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
   // A source held whole has every byte inside the file at hand; callers check Contains.
   if (!file_) std::abort();
-  const std::int64_t start = std::min(offset, std::max(keepFrom_, base_));
+  std::int64_t start = std::min(offset, std::max(keepFrom_, base_));
+  // A hashed read takes every byte in order: bytes a walk passes over (a record skipped whole)
+  // are read too, or the hash would end with a gap and tell nothing.
+  if (readHash_ && !readHash_->gap && start > readHash_->hashedTo)
+    start = std::max(readHash_->hashedTo, base_);
   const std::int64_t end = std::min(size_, offset + std::max(length, kStreamChunk));
   std::int64_t kept = 0;
   if (start >= base_ && start < base_ + filled_) kept = base_ + filled_ - start;

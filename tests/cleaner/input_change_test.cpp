@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "campaign_generator.h"
 #include "cleaner_test_support.h"
 #include "database_builder.h"
 #include "parse_failure.h"
@@ -124,32 +125,39 @@ TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
 }
 
 TEST(InputChange, AnInputChangedBetweenTheTwoReadsOfTheFilterPassStopsItWithNothingWritten) {
-  const std::string bytes = FiveCharacters();
-  std::string saved = bytes;
-  saved[saved.size() / 2] ^= 0x55;
+  // A small file is read in one piece; a larger one through the moving window, whose walk
+  // passes over whole records that the hash of the first read must still take in.
+  sds::GeneratorOptions larger;
+  larger.sizeMb = 3;
+  for (const std::string& bytes : {FiveCharacters(), sds::GenerateCampaign(larger).bytes}) {
+    std::string saved = bytes;
+    saved[saved.size() / 2] ^= 0x55;
 
-  std::vector<Save> cases = CommonSaves(bytes);
-  // Nothing but the bytes tells this one: size and time are as they were.
-  cases.push_back(
-      {"one byte rewritten in place within the same time stamp", [&](const fs::path& file) {
-         const auto time = fs::last_write_time(file);
-         std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << saved;
-         fs::last_write_time(file, time);
-       }});
-  cases.push_back({"grown in place", [](const fs::path& file) {
-                     std::ofstream(file, std::ios::binary | std::ios::app) << "more";
-                   }});
-  for (const Save& c : cases) {
-    TempDir dir;
-    const fs::path input = dir.Write("campaign.sds", bytes);
-    fs::create_directory(dir.Path() / "out");
-    dir.Write("out/dbout.sds", "old dbout");
-    const auto outputsBefore = Snapshot(dir.Path() / "out");
-    SurfaceThatActs surface([&] { c.save(input); }, SurfaceThatActs::When::kAfterPruning);
-    surface.messageCheckValue = 1;
-    EXPECT_EQ(FailureOf(surface, input, dir.Path() / "out", "FilterDB"), Changed(input)) << c.what;
-    EXPECT_EQ(Snapshot(dir.Path() / "out"), outputsBefore) << c.what;
-    EXPECT_TRUE(surface.messages.empty()) << c.what;
+    std::vector<Save> cases = CommonSaves(bytes);
+    // Nothing but the bytes tells this one: size and time are as they were.
+    cases.push_back(
+        {"one byte rewritten in place within the same time stamp", [&](const fs::path& file) {
+           const auto time = fs::last_write_time(file);
+           std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << saved;
+           fs::last_write_time(file, time);
+         }});
+    cases.push_back({"grown in place", [](const fs::path& file) {
+                       std::ofstream(file, std::ios::binary | std::ios::app) << "more";
+                     }});
+    for (const Save& c : cases) {
+      const std::string where =
+          std::string(c.what) + ", " + std::to_string(bytes.size()) + " bytes";
+      TempDir dir;
+      const fs::path input = dir.Write("campaign.sds", bytes);
+      fs::create_directory(dir.Path() / "out");
+      dir.Write("out/dbout.sds", "old dbout");
+      const auto outputsBefore = Snapshot(dir.Path() / "out");
+      SurfaceThatActs surface([&] { c.save(input); }, SurfaceThatActs::When::kAfterPruning);
+      surface.messageCheckValue = 1;
+      EXPECT_EQ(FailureOf(surface, input, dir.Path() / "out", "FilterDB"), Changed(input)) << where;
+      EXPECT_EQ(Snapshot(dir.Path() / "out"), outputsBefore) << where;
+      EXPECT_TRUE(surface.messages.empty()) << where;
+    }
   }
 }
 
