@@ -111,18 +111,6 @@ void AppendNumbers(std::string& out, std::int64_t deletedOffset, std::int64_t in
 }
 }  // namespace
 
-std::string ManifestLine(const DroppedRecord& r) {
-  std::string line;
-  AppendNumbers(line, r.deletedOffset, r.inputOffset, r.size);
-  AppendFileText(line, r.recordClass);
-  line += '\t';
-  line += EscapeField(r.reason);
-  line += '\t';
-  AppendFileText(line, r.who);
-  line += '\n';
-  return line;
-}
-
 void AppendManifestLine(std::string& out, const PlanEntry& e, std::int64_t deletedOffset,
                         std::string_view name) {
   AppendNumbers(out, deletedOffset, e.offset, e.length);
@@ -137,12 +125,6 @@ void AppendManifestLine(std::string& out, const PlanEntry& e, std::int64_t delet
     AppendFileText(out, name);
   }
   out += '\n';
-}
-
-std::string ManifestText(const FilterPreview& preview) {
-  std::string text = kManifestHeader;
-  for (const DroppedRecord& r : preview.dropped) text += ManifestLine(r);
-  return text;
 }
 
 }  // namespace qel

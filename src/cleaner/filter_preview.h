@@ -62,16 +62,14 @@ void ForEachDropped(const FilterPlan& plan, Each each) {
 
 // deleted_objects.tsv: a header line, then one line per dropped record, tab-separated, texts in
 // UTF-8 with backslash escapes (\t \r \n \0 \\ and \xHH for other control characters).
-std::string ManifestText(const FilterPreview& preview);
 inline constexpr const char* kManifestHeader =
     "deleted_offset\tinput_offset\tsize\tclass\treason\twho\n";
-// One line of the manifest, its line end included.
-std::string ManifestLine(const DroppedRecord& record);
-// The same line for a dropped entry, appended straight from the plan.
+// One line of the manifest for a dropped entry, its line end included, appended straight from
+// the plan.
 void AppendManifestLine(std::string& out, const PlanEntry& entry, std::int64_t deletedOffset,
                         std::string_view name);
 
-// A text for one field of a tab-separated line, as ManifestText writes it.
+// A text for one field of a tab-separated line, as the manifest holds it.
 std::string EscapeField(const std::string& utf8);
 
 inline constexpr const char* kManifestName = "deleted_objects.tsv";

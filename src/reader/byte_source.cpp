@@ -120,11 +120,6 @@ std::string_view ByteSource::TextPastEnd(std::int64_t offset, std::int64_t lengt
   return scratch;
 }
 
-std::string ByteSource::TextCopy(std::int64_t offset, std::int64_t length) const {
-  std::string scratch;
-  return std::string(Text(offset, length, scratch));
-}
-
 bool ByteSource::TextEquals(std::int64_t offset, std::int64_t length,
                             std::string_view expected) const {
   Touch(offset, length);

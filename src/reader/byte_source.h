@@ -80,7 +80,6 @@ class ByteSource {
     if (Contains(offset, length)) return {At(offset, length), static_cast<std::size_t>(length)};
     return TextPastEnd(offset, length, scratch);
   }
-  std::string TextCopy(std::int64_t offset, std::int64_t length) const;
 
   // True when the length bytes at offset equal the expected text.
   bool TextEquals(std::int64_t offset, std::int64_t length, std::string_view expected) const;

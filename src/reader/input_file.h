@@ -29,7 +29,6 @@ class InputFile {
   long ReadAt(char* data, std::size_t size, std::int64_t offset) const {
     return handle_.ReadAt(data, size, offset);
   }
-  const std::string& Path() const { return path_; }
   // A source that reads the file as the pass goes; it must not outlive this.
   ByteSource Streaming() const { return ByteSource::Streaming(&handle_, opened_.size); }
 
