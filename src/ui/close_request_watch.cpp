@@ -13,8 +13,6 @@
 
 namespace qel {
 
-namespace {}  // namespace
-
 CloseRequestWatch::CloseRequestWatch(QWidget& window, std::function<void()> onRequest)
     : window_(&window), onRequest_(std::move(onRequest)) {
 #ifdef QEL_HAVE_XCB

@@ -1,8 +1,9 @@
 // The pass's own thread: the caller's event loop runs until the pass has ended.
 #include "pass_thread.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QThread>
+#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -11,17 +12,22 @@ namespace qel {
 void RunOffThread(const std::function<void()>& work) {
   QEventLoop loop;
   std::exception_ptr thrown;
+  std::atomic<bool> done{false};
   std::thread worker([&] {
     try {
       work();
     } catch (...) {
       thrown = std::current_exception();
     }
+    done = true;
     // Queued, so it is handled by the loop below however soon the work ends.
     QMetaObject::invokeMethod(
         &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
   loop.exec();
+  // The loop also ends when the application is told to quit; the pass may still be waiting for
+  // the window (a box, the check box), so events go on until it has ended.
+  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   worker.join();
   if (thrown) std::rethrow_exception(thrown);
 }

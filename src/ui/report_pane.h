@@ -7,7 +7,6 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QPointer>
 #include <QString>
 #include <map>
 #include <memory>
