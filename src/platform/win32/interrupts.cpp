@@ -15,8 +15,6 @@ constexpr int kSigInt = 2;
 constexpr int kSigTerm = 15;
 
 std::atomic<int> pendingSignal{0};
-// Set once the program has done with a pass and may end.
-std::atomic<bool> mayEnd{false};
 
 BOOL WINAPI NoteConsoleEvent(DWORD event) {
   const int signal = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? kSigInt : kSigHup;
@@ -24,22 +22,17 @@ BOOL WINAPI NoteConsoleEvent(DWORD event) {
   pendingSignal.compare_exchange_strong(none, signal);
   if (signal == kSigHup) {
     // Windows ends the process as soon as this returns: wait for the pass to clean up, within
-    // the few seconds the system gives (the process's exit ends this thread too).
-    for (int waited = 0; waited < 4500 && !mayEnd.load(); waited += 10) ::Sleep(10);
+    // the few seconds the system gives; the process's own exit, once the pass has cleaned up,
+    // ends this wait sooner.
+    ::Sleep(4500);
   }
   return TRUE;
 }
 }  // namespace
 
-void InstallInterruptHandlers() {
-  mayEnd = false;
-  ::SetConsoleCtrlHandler(NoteConsoleEvent, TRUE);
-}
+void InstallInterruptHandlers() { ::SetConsoleCtrlHandler(NoteConsoleEvent, TRUE); }
 
-void RestoreInterruptHandlers() {
-  mayEnd = true;
-  ::SetConsoleCtrlHandler(NoteConsoleEvent, FALSE);
-}
+void RestoreInterruptHandlers() { ::SetConsoleCtrlHandler(NoteConsoleEvent, FALSE); }
 
 int PendingInterrupt() { return pendingSignal.load(); }
 void ClearPendingInterrupt() { pendingSignal = 0; }

@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -87,9 +88,13 @@ int OutputFileSystem::CreateExclusive(const std::string& path, int& handle) {
   if (const int error = CreateNew(path, FILE_ATTRIBUTE_NORMAL, created)) return error;
   return Adopt(created, handle);
 }
+// One call writes at most this much: a DWORD holds no more, and callers take partial writes.
+static DWORD WriteSize(std::size_t size) {
+  return static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+}
 long OutputFileSystem::Write(int handle, const char* data, std::size_t size) {
   DWORD written = 0;
-  if (!::WriteFile(HandleOf(handle), data, static_cast<DWORD>(size), &written, nullptr))
+  if (!::WriteFile(HandleOf(handle), data, WriteSize(size), &written, nullptr))
     return -win32::LastErrno();
   return static_cast<long>(written);
 }
@@ -100,7 +105,7 @@ long OutputFileSystem::WriteAt(int handle, const char* data, std::size_t size,
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
   DWORD written = 0;
-  if (!::WriteFile(HandleOf(handle), data, static_cast<DWORD>(size), &written, &at))
+  if (!::WriteFile(HandleOf(handle), data, WriteSize(size), &written, &at))
     return -win32::LastErrno();
   return static_cast<long>(written);
 }
