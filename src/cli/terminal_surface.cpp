@@ -19,10 +19,12 @@ TerminalSurface::TerminalSurface(std::ostream& messages, int messageCheckValue, 
 
 TerminalSurface::~TerminalSurface() { EndProgress(); }
 
+bool TerminalSurface::ProgressDue() const {
+  return !progressShown_ || std::chrono::steady_clock::now() - lastProgress_ >= kProgressInterval;
+}
+
 void TerminalSurface::ShowProgress(const std::string& text) {
-  const auto now = std::chrono::steady_clock::now();
-  if (progressShown_ && now - lastProgress_ < kProgressInterval) return;
-  lastProgress_ = now;
+  lastProgress_ = std::chrono::steady_clock::now();
   progressShown_ = true;
   messages_ << kClearLine << text << std::flush;
 }
@@ -44,8 +46,9 @@ const std::string& TerminalSurface::PaneText(Pane pane) const {
 void TerminalSurface::SetLabelCaption(Label label, std::string_view caption) {
   std::string& stored = captions_[static_cast<std::size_t>(label)];
   stored.assign(caption);
-  if (!showProgress_) return;
-  if (label == Label::lblShiptCnt) ShowProgress("Ships: " + stored);
+  // The line is written now and then; what it would say is built only then.
+  if (showProgress_ && label == Label::lblShiptCnt && ProgressDue())
+    ShowProgress("Ships: " + stored);
 }
 
 void TerminalSurface::Progress(std::string_view phase, std::int64_t done, std::int64_t total) {
@@ -55,7 +58,7 @@ void TerminalSurface::Progress(std::string_view phase, std::int64_t done, std::i
     phase_ = phase;
     phaseStart_ = now;
   }
-  ShowProgress(ProgressText(phase, done, total, now - phaseStart_));
+  if (ProgressDue()) ShowProgress(ProgressText(phase, done, total, now - phaseStart_));
 }
 
 void TerminalSurface::RepaintLabel(Label) {}

@@ -43,6 +43,8 @@ class TerminalSurface : public IMainWindowSurface {
   void EndProgress();
 
  private:
+  // Whether the progress line is due to be written again (it is at most every so often).
+  bool ProgressDue() const;
   void ShowProgress(const std::string& text);
 
   std::ostream& messages_;
