@@ -1,5 +1,6 @@
 // sdsgen: writes a synthetic campaign database and prints what it holds, one count per line.
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -9,10 +10,11 @@
 
 #include "campaign_generator.h"
 #include "command_line.h"
+#include "console_output.h"
 #include "output_files.h"
 #include "output_targets.h"
-#include "console_output.h"
 #include "program_arguments.h"
+#include "utf8_path.h"
 
 namespace {
 
@@ -119,9 +121,11 @@ sds::GeneratorOptions OptionsOf(const cli::CommandLine& line) {
 // Through the program's output writer: the database is replaced whole (written beside its
 // target, flushed, read back and checked, renamed over it) or left as it was.
 void WriteWhole(const std::string& path, const std::string& bytes) {
+  // The path is UTF-8, as the program's arguments are on every system.
+  const std::filesystem::path target = qel::PathOf(path);
   qel::OutputFileSystem fs;
-  qel::OutputCommit commit(fs, qel::FolderOf(path), {path}, std::string());
-  commit.Commit({qel::OutputFile{path, {bytes}}});
+  qel::OutputCommit commit(fs, qel::FolderOf(target), {target}, std::string());
+  commit.Commit({qel::OutputFile{target, {bytes}}});
 }
 
 }  // namespace
