@@ -1,13 +1,16 @@
 // The outputs of the filter pass, written from a second read of the input: every record goes
-// straight from the piece it was read into to its place in dbout.sds or deleted_objects.sds.
+// straight from the piece it was read into (or from the view of the file) to its place in
+// dbout.sds or deleted_objects.sds.
 #include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "byte_buffer.h"
 #include "content_hash.h"
 #include "db_cleaner.h"
+#include "parse_failure.h"
 #include "pass_interrupted.h"
 
 namespace qel {
@@ -15,6 +18,9 @@ namespace qel {
 namespace {
 // Large sequential reads; the disk and the page cache both like them.
 constexpr std::int64_t kReadPiece = std::int64_t{8} << 20;
+// Through a view, pieces small enough to stay in the processor's cache between the hash that
+// checks them and the copy that writes them; they are let go from memory in read pieces.
+constexpr std::int64_t kViewPiece = std::int64_t{256} << 10;
 
 constexpr std::size_t kManifestPiece = std::size_t{1} << 20;
 
@@ -33,31 +39,18 @@ void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
     Fail(next, "the pass's plan does not reach the end of the input; nothing is written");
 
   const std::optional<std::uint64_t> firstRead = source_.ReadDigest();
+  const FileView* view = source_.View();
   std::optional<ByteBuffer> buffer;
-  if (!source_.Whole()) buffer.emplace(static_cast<std::size_t>(kReadPiece));
+  if (!source_.Whole() && !view) buffer.emplace(static_cast<std::size_t>(kReadPiece));
 
   // The input in order, each piece handed on record by record.
   auto copyRecords = [&](OutputSink& sink) {
     ContentHash read;
     auto entry = plan.entries.begin();
     std::int64_t sent = 0;  // of the entry's bytes
-    for (std::int64_t at = 0; at < dFileLen;) {
-      StopIfInterrupted();
-      frmMainRef->Progress("Writing", at, dFileLen);
-      std::string_view piece;
-      if (buffer) {
-        const long n = input_->ReadAt(
-            buffer->Data(), static_cast<std::size_t>(std::min(kReadPiece, dFileLen - at)), at);
-        if (n < 0) Fail(std::nullopt, std::string("cannot read the file: ") + std::strerror(-n));
-        if (n == 0) Fail(std::nullopt, kInputChanged);  // it shrank
-        piece = {buffer->Data(), static_cast<std::size_t>(n)};
-        if (firstRead) read.Update(piece);
-      } else {
-        piece = {source_.Data(), static_cast<std::size_t>(dFileLen)};
-      }
-      at += static_cast<std::int64_t>(piece.size());
-      // Records that follow each other to one place follow each other there too: each run of
-      // them goes on in one piece.
+    // Records that follow each other to one place follow each other there too: each run of
+    // them goes on in one piece.
+    auto handOn = [&](std::string_view piece) {
       while (!piece.empty()) {
         const OutputPlace place = PlaceOf(*entry);
         std::size_t run = 0;
@@ -74,8 +67,41 @@ void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
         sink.Append(place.deleted ? kDeleted : kDbOut, place.region, piece.substr(0, run));
         piece.remove_prefix(run);
       }
+    };
+    std::int64_t releasedTo = 0;
+    for (std::int64_t at = 0; at < dFileLen;) {
+      StopIfInterrupted();
+      frmMainRef->Progress("Writing", at, dFileLen);
+      std::string_view piece;
+      if (view) {
+        // Read again through the view, hashed before it is handed on, so that the disk gets
+        // nothing this pass has not seen (a byte the file lost meanwhile reads as zero, and
+        // the hash tells); what was handed on is let go.
+        if (at - releasedTo >= kReadPiece) view->Release(std::exchange(releasedTo, at), at);
+        piece = {view->Data() + at, static_cast<std::size_t>(std::min(kViewPiece, dFileLen - at))};
+        if (firstRead) read.Update(piece);
+      } else if (buffer) {
+        const long n = input_->ReadAt(
+            buffer->Data(), static_cast<std::size_t>(std::min(kReadPiece, dFileLen - at)), at);
+        if (n < 0) Fail(std::nullopt, std::string("cannot read the file: ") + std::strerror(-n));
+        if (n == 0) Fail(std::nullopt, kInputChanged);  // it shrank
+        piece = {buffer->Data(), static_cast<std::size_t>(n)};
+        if (firstRead) read.Update(piece);
+      } else {
+        piece = {source_.Data(), static_cast<std::size_t>(dFileLen)};
+      }
+      at += static_cast<std::int64_t>(piece.size());
+      try {
+        handOn(piece);
+      } catch (const ParseFailure&) {
+        // The system cannot copy from a view of a file cut short meanwhile: that is the
+        // input's change, not the output's fault.
+        if (view) CheckInputUnchanged();
+        throw;
+      }
     }
     if (firstRead && read.Digest() != *firstRead) Fail(std::nullopt, kInputChanged);
+    if (view && view->FirstMissing() >= 0) Fail(std::nullopt, kInputChanged);
   };
 
   OutputLayout layout;

@@ -29,7 +29,10 @@ void CDBCleaner::FilterNextObject() {
   if (size > kInt16Max)
     Fail(c,
          "record size " + std::to_string(size) + " is over 32767; the record cannot be classified");
-  if (size == 0) ShowMessage("Error in FilterNextObject function", MessageIcon::None);
+  if (size == 0) {
+    CheckInputUnchanged();  // zeros where a file cut short meanwhile lost its bytes
+    ShowMessage("Error in FilterNextObject function", MessageIcon::None);
+  }
   const std::int32_t tagLength = FrameTagLength(head);
   if (tagLength == 0) Fail(c, "tag length is 0; the record cannot be classified");
   if (tagLength > kInt16Max)

@@ -25,6 +25,8 @@ class InputHandle {
   // status from the open file; reads block as usual afterwards.
   int Open(const std::string& path, FileStatus& status);
   bool IsOpen() const { return handle_ != -1; }
+  // The descriptor (or Windows handle), for the platform layer's own use.
+  std::intptr_t Native() const { return handle_; }
   long ReadAt(char* data, std::size_t size, std::int64_t offset) const;
   // The status of the open file now.
   int Status(FileStatus& status) const;

@@ -9,6 +9,9 @@ namespace qel {
 
 namespace {
 constexpr std::int64_t kStreamChunk = std::int64_t{1} << 18;
+// How far a view's window reaches ahead, and how much of what lies behind it is let go at once.
+constexpr std::int64_t kViewStep = std::int64_t{256} << 10;
+constexpr std::int64_t kReleaseStep = std::int64_t{8} << 20;
 }  // namespace
 
 ByteSource::ByteSource(std::string_view bytes)
@@ -17,15 +20,20 @@ ByteSource::ByteSource(std::string_view bytes)
       filled_(static_cast<std::int64_t>(bytes.size())),
       size_(static_cast<std::int64_t>(bytes.size())) {
   if (!bytes.empty()) std::memcpy(window_.Data(), bytes.data(), bytes.size());
+  data_ = window_.Data();
 }
 
 ByteSource::ByteSource(ByteBuffer bytes, std::int64_t size)
-    : window_(std::move(bytes)), capacity_(size), filled_(size), size_(size) {}
+    : window_(std::move(bytes)), capacity_(size), filled_(size), size_(size) {
+  data_ = window_.Data();
+}
 
-ByteSource ByteSource::Streaming(const InputHandle* file, std::int64_t size) {
+ByteSource ByteSource::Streaming(const InputHandle* file, std::int64_t size, bool view) {
   ByteSource source;
   source.file_ = file;
   source.size_ = size;
+  if (view) source.view_ = FileView::Of(*file, size);
+  if (source.view_) source.fetchedTo_ = 0;
   return source;
 }
 
@@ -33,7 +41,11 @@ ByteSource::ByteSource(ByteSource&& other) noexcept { *this = std::move(other); 
 
 ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
   if (this == &other) return *this;
+  data_ = std::exchange(other.data_, nullptr);
   window_ = std::move(other.window_);
+  view_ = std::move(other.view_);
+  releasedTo_ = std::exchange(other.releasedTo_, 0);
+  fetchedTo_ = std::exchange(other.fetchedTo_, INT64_MAX);
   capacity_ = std::exchange(other.capacity_, 0);
   base_ = std::exchange(other.base_, 0);
   filled_ = std::exchange(other.filled_, 0);
@@ -55,6 +67,7 @@ const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
   // are read too, or the hash would end with a gap and tell nothing.
   if (readHash_ && !readHash_->gap && start > readHash_->hashedTo)
     start = std::max(readHash_->hashedTo, base_);
+  if (view_) return MoveView(start, std::min(size_, offset + std::max(length, kViewStep)), offset);
   const std::int64_t end = std::min(size_, offset + std::max(length, kStreamChunk));
   std::int64_t kept = 0;
   if (start >= base_ && start < base_ + filled_) kept = base_ + filled_ - start;
@@ -70,6 +83,7 @@ const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
   }
   base_ = start;
   filled_ = kept;
+  data_ = window_.Data();
   while (base_ + filled_ < end) {
     const long n = file_->ReadAt(window_.Data() + filled_,
                                  static_cast<std::size_t>(end - base_ - filled_), base_ + filled_);
@@ -86,6 +100,29 @@ const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
   return window_.Data() + (offset - base_);
 }
 
+// The view's window moved to start .. end-1; what it passes over for good is hashed, when asked
+// for, and what lies well behind it let go.
+const char* ByteSource::MoveView(std::int64_t start, std::int64_t end, std::int64_t offset) const {
+  base_ = start;
+  filled_ = end - start;
+  data_ = view_->Data() + start;
+  if (readHash_) HashRead(start, end);
+  if (start - releasedTo_ >= kReleaseStep) {
+    view_->Release(releasedTo_, start);
+    releasedTo_ = start;
+  }
+  return data_ + (offset - start);
+}
+
+void ByteSource::FetchAhead(std::int64_t to) {
+  constexpr std::int64_t kLine = 64;
+  const std::int64_t end = std::min(to, size_);
+  const char* data = view_->Data();
+  std::int64_t at = std::max(fetchedTo_, to - kFetchAhead);
+  for (; at < end; at += kLine) __builtin_prefetch(data + at);
+  fetchedTo_ = at;
+}
+
 void ByteSource::HashReads() { readHash_ = std::make_unique<ReadHash>(); }
 
 void ByteSource::HashRead(std::int64_t from, std::int64_t to) const {
@@ -93,13 +130,19 @@ void ByteSource::HashRead(std::int64_t from, std::int64_t to) const {
   if (from > h.hashedTo) h.gap = true;
   if (h.gap || to <= h.hashedTo) return;
   const std::int64_t start = std::max(from, h.hashedTo);
-  h.hash.Update({window_.Data() + (start - base_), static_cast<std::size_t>(to - start)});
+  h.hash.Update({data_ + (start - base_), static_cast<std::size_t>(to - start)});
   h.hashedTo = to;
 }
 
 std::optional<std::uint64_t> ByteSource::ReadDigest() const {
   if (!readHash_ || readHash_->gap || readHash_->hashedTo != size_) return std::nullopt;
   return readHash_->hash.Digest();
+}
+
+std::int64_t ByteSource::FirstPastEnd() const {
+  const std::int64_t missing = view_ ? view_->FirstMissing() : -1;
+  if (missing < 0) return firstPastEnd_;
+  return firstPastEnd_ < 0 ? missing : std::min(firstPastEnd_, missing);
 }
 
 void ByteSource::NotePastEnd(std::int64_t offset) const {

@@ -11,21 +11,24 @@
 
 #include "byte_buffer.h"
 #include "content_hash.h"
+#include "file_view.h"
 #include "input_handle.h"
 
 namespace qel {
 
 // Owns the bytes of one input file, either whole in memory or as a window that moves forward
-// through the open file (read once, in large pieces, into one reused buffer: a pass that walks
-// the file needs no memory of its size). Reads past the end give zero bytes; the source
+// through the open file: over a view of the file where the system offers one (nothing copied),
+// else read once, in large pieces, into one reused buffer. A pass that walks the file needs no
+// memory of its size either way. Reads past the end give zero bytes; the source
 // remembers the first offset where that happened so that a caller can say so.
 class ByteSource {
  public:
   ByteSource() = default;
   explicit ByteSource(std::string_view bytes);
   ByteSource(ByteBuffer bytes, std::int64_t size);
-  // Reads the open file of the given size as it goes; the file must outlive the source.
-  static ByteSource Streaming(const InputHandle* file, std::int64_t size);
+  // Reads the open file of the given size as it goes, through a view of it when asked for and
+  // the system offers one; the file must outlive the source.
+  static ByteSource Streaming(const InputHandle* file, std::int64_t size, bool view);
   ~ByteSource() = default;
   ByteSource(ByteSource&& other) noexcept;
   ByteSource& operator=(ByteSource&& other) noexcept;
@@ -35,7 +38,9 @@ class ByteSource {
   std::int64_t Size() const { return size_; }
   bool Whole() const { return file_ == nullptr; }
   // The whole file; only for a source held whole.
-  const char* Data() const { return window_.Data(); }
+  const char* Data() const { return data_; }
+  // The view the streaming source reads through, or null (held whole, or read into memory).
+  const FileView* View() const { return view_.get(); }
 
   // True when offset .. offset+length-1 lie inside the file; written so it cannot overflow.
   bool Contains(std::int64_t offset, std::int64_t length) const {
@@ -45,8 +50,7 @@ class ByteSource {
   // The bytes offset .. offset+length-1, which must lie inside the file. The pointer stays
   // valid until the next read of bytes outside the ones already at hand.
   const char* At(std::int64_t offset, std::int64_t length) const {
-    if (offset >= base_ && offset - base_ + length <= filled_)
-      return window_.Data() + (offset - base_);
+    if (offset >= base_ && offset - base_ + length <= filled_) return data_ + (offset - base_);
     return Load(offset, length);
   }
 
@@ -55,12 +59,17 @@ class ByteSource {
   // valid until the next read of bytes outside them.
   std::int64_t AtHand(std::int64_t offset, const char*& bytes) const {
     if (offset < base_ || offset >= base_ + filled_) return 0;
-    bytes = window_.Data() + (offset - base_);
+    bytes = data_ + (offset - base_);
     return base_ + filled_ - offset;
   }
 
-  // A streaming source may forget the bytes before offset.
-  void KeepFrom(std::int64_t offset) { keepFrom_ = offset; }
+  // A streaming source may forget the bytes before offset. Through a view, the bytes a little
+  // way past it are asked for from memory now: a walk reads the file forward, and would wait
+  // for each record's first bytes in turn.
+  void KeepFrom(std::int64_t offset) {
+    keepFrom_ = offset;
+    if (offset + kFetchAhead > fetchedTo_) FetchAhead(offset + kFetchAhead);
+  }
 
   // The 4 bytes at offset, low byte first; the caller has checked Contains(offset, 4).
   std::uint32_t Le32(std::int64_t offset) const {
@@ -97,19 +106,27 @@ class ByteSource {
   // The hash of the whole file as read, when every byte was read, in order, since HashReads.
   std::optional<std::uint64_t> ReadDigest() const;
 
-  // First offset at which a read ran past the end since the last reset, or -1.
-  std::int64_t FirstPastEnd() const { return firstPastEnd_; }
-  void ResetPastEnd() { firstPastEnd_ = -1; }
+  // First offset at which a read ran past the end (or found the file cut short), or -1.
+  std::int64_t FirstPastEnd() const;
 
  private:
   const char* Load(std::int64_t offset, std::int64_t length) const;
+  static constexpr std::int64_t kFetchAhead = std::int64_t{8} << 10;
+  void FetchAhead(std::int64_t to);
+  const char* MoveView(std::int64_t start, std::int64_t end, std::int64_t offset) const;
   std::string_view TextPastEnd(std::int64_t offset, std::int64_t length,
                                std::string& scratch) const;
   void NotePastEnd(std::int64_t offset) const;
   void HashRead(std::int64_t from, std::int64_t to) const;
 
-  // The bytes base_ .. base_+filled_-1 of the file are at hand in window_.
+  // The bytes base_ .. base_+filled_-1 of the file are at hand from data_: in window_, or in
+  // the view.
+  mutable const char* data_ = nullptr;
   mutable ByteBuffer window_;
+  std::unique_ptr<FileView> view_;
+  mutable std::int64_t releasedTo_ = 0;  // the view's pages before this are let go
+  // The view's bytes before this were asked for; never, for a source without a view.
+  std::int64_t fetchedTo_ = INT64_MAX;
   mutable std::int64_t capacity_ = 0;
   mutable std::int64_t base_ = 0;
   mutable std::int64_t filled_ = 0;

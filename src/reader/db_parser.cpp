@@ -54,7 +54,7 @@ void CDBParser::OpenInputFile() {
   CloseInputFile();
   input_ = std::make_unique<InputFile>(sFileName);
   inputOpenedAs_ = input_->Opened();
-  UseInput(input_->Streaming());
+  UseInput(input_->Streaming(viewInput_));
 }
 
 void CDBParser::UseInput(ByteSource input) {
@@ -84,6 +84,9 @@ std::int32_t CDBParser::ReadNumberSlow(std::int64_t endPos, int n) const {
 }
 
 void CDBParser::Fail(std::optional<std::int64_t> offset, const std::string& reason) const {
+  // A file cut short while it was read shows zeros where its bytes were: whatever they broke,
+  // the change is the reason to give.
+  CheckInputUnchanged();
   throw ParseFailure(sFileName, offset, reason);
 }
 

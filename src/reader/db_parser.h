@@ -64,6 +64,10 @@ class CDBParser {
   // still opened and closed). Not ready: only the "Error: Parse engire not intialized" box.
   void ParseFile(std::string_view ParseType);
 
+  // ParseFile reads the file through a view of it where the system offers one (the default),
+  // or, with false, into memory in pieces as everywhere else. Both read the same bytes.
+  void SetViewInput(bool view) { viewInput_ = view; }
+
   // The same pass over bytes already in memory in place of the file named in Init.
   void ParseBytes(std::string_view ParseType, std::string_view bytes);
   // The same over a source held whole (standard input read into memory), taken over as it is.
@@ -191,6 +195,7 @@ class CDBParser {
   std::optional<FileStatus> inputOpenedAs_;       // kept after the file is closed
   ByteSource source_;
   bool pastEndWarned_ = false;
+  bool viewInput_ = true;
 
   std::int64_t dCursor = 0;
   std::int64_t dFileLen = 0;

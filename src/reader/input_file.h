@@ -17,8 +17,7 @@ inline constexpr const char* kInputChanged =
 
 class InputFile {
  public:
-  // Opens the file read-only without waiting and checks that it is a regular file. The file is
-  // never mapped: the server may truncate its autosave while the tool runs. Throws
+  // Opens the file read-only without waiting and checks that it is a regular file. Throws
   // ParseFailure naming the file and the reason when it cannot.
   explicit InputFile(std::string path);
 
@@ -29,8 +28,11 @@ class InputFile {
   long ReadAt(char* data, std::size_t size, std::int64_t offset) const {
     return handle_.ReadAt(data, size, offset);
   }
-  // A source that reads the file as the pass goes; it must not outlive this.
-  ByteSource Streaming() const { return ByteSource::Streaming(&handle_, opened_.size); }
+  // A source that reads the file as the pass goes (through a view where the system offers
+  // one: the server may still cut its autosave short meanwhile); it must not outlive this.
+  ByteSource Streaming(bool view = true) const {
+    return ByteSource::Streaming(&handle_, opened_.size, view);
+  }
 
   // Throws ParseFailure when the open file, or the file its name now leads to, is not the file
   // as it was opened (other identity, size or modification time).

@@ -192,24 +192,33 @@ TEST(GeneratedCampaign, TheStreamedPassWritesWhatAPassOverTheWholeFileWrites) {
     TempDir dir;
     const auto path = dir.Write("campaign.sds", input);
     fs::create_directory(dir.Path() / "file");
+    fs::create_directory(dir.Path() / "pieces");
     fs::create_directory(dir.Path() / "memory");
 
-    // A pass that reads the file, or one over its bytes held whole in memory.
+    // A pass that reads the file (through a view of it, or in pieces), or one over its bytes
+    // held whole in memory.
+    enum class From { kView, kPieces, kMemory };
     auto pass = [&](TestCleaner& cleaner, RecordingSurface& surface, const char* folder,
-                    bool fromMemory) {
+                    From from) {
       surface.messageCheckValue = 1;
       cleaner.Init(&surface, &surface, path.string());
       cleaner.SetOutputFolder(dir.Path() / folder);
-      if (fromMemory)
+      cleaner.SetViewInput(from == From::kView);
+      if (from == From::kMemory)
         cleaner.ParseBytes("FilterDB", input);
       else
         cleaner.ParseFile("FilterDB");
       return ReadOutputs(dir.Path() / folder);
     };
-    RecordingSurface fromFileSurface, inMemorySurface;
-    TestCleaner fromFile, inMemory;
-    const Outputs streamed = pass(fromFile, fromFileSurface, "file", false);
-    const Outputs whole = pass(inMemory, inMemorySurface, "memory", true);
+    RecordingSurface fromFileSurface, inPiecesSurface, inMemorySurface;
+    TestCleaner fromFile, inPieces, inMemory;
+    const Outputs streamed = pass(fromFile, fromFileSurface, "file", From::kView);
+    const Outputs pieces = pass(inPieces, inPiecesSurface, "pieces", From::kPieces);
+    const Outputs whole = pass(inMemory, inMemorySurface, "memory", From::kMemory);
+    EXPECT_TRUE(pieces.dbout == streamed.dbout)
+        << shape.what << ": dbout.sds read in pieces differs";
+    EXPECT_TRUE(pieces.deleted == streamed.deleted)
+        << shape.what << ": deleted_objects.sds read in pieces differs";
 
     const Outputs planned = PlannedOutputs(fromFile.Plan(), input);
     EXPECT_EQ(streamed.dbout.size(), planned.dbout.size()) << shape.what;

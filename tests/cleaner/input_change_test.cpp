@@ -54,10 +54,11 @@ std::string FiveCharacters() {
 
 // The pass over input into out; the failure that stopped it, or "" when it went through.
 std::string FailureOf(RecordingSurface& surface, const fs::path& input, const fs::path& out,
-                      const char* pass) {
+                      const char* pass, bool view) {
   TestCleaner cleaner;
   cleaner.Init(&surface, &surface, input.string());
   cleaner.SetOutputFolder(out);
+  cleaner.SetViewInput(view);
   try {
     cleaner.ParseFile(pass);
   } catch (const ParseFailure& stopped) {
@@ -95,30 +96,41 @@ std::vector<Save> CommonSaves(const std::string& bytes) {
 }
 
 TEST(InputChange, AnInputSavedOverDuringAPassStopsItWithNothingWritten) {
-  const std::string bytes = FiveCharacters();
-  std::string saved = bytes;
-  saved[saved.size() - 1] ^= 0x55;  // the same size, one byte else
+  // A file of less than a page, and one that the walk is still inside when it is cut short, so
+  // that a view of it loses whole pages.
+  sds::GeneratorOptions larger;
+  larger.sizeMb = 3;
+  for (const std::string& bytes : {FiveCharacters(), sds::GenerateCampaign(larger).bytes}) {
+    std::string saved = bytes;
+    saved[saved.size() - 1] ^= 0x55;  // the same size, one byte else
 
-  std::vector<Save> cases = CommonSaves(bytes);
-  cases.push_back({"rewritten in place, same size", [&](const fs::path& file) {
-                     std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << saved;
-                     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
-                   }});
-  for (const Save& c : cases) {
-    for (const char* pass : {"Full", "FilterDB"}) {
-      const std::string where = std::string(c.what) + ", " + pass;
-      TempDir dir;
-      const fs::path input = dir.Write("campaign.sds", bytes);
-      fs::create_directory(dir.Path() / "out");
-      const auto outputsBefore = Snapshot(dir.Path() / "out");
-      SurfaceThatActs surface([&] { c.save(input); });
-      surface.messageCheckValue = 1;
-      EXPECT_EQ(FailureOf(surface, input, dir.Path() / "out", pass), Changed(input)) << where;
-      EXPECT_EQ(Snapshot(dir.Path() / "out"), outputsBefore) << where;
-      EXPECT_TRUE(surface.messages.empty()) << where;
-      // The full parse fills its statistics only after the walk and its check.
-      if (std::string_view(pass) == "Full") {
-        EXPECT_EQ(surface.Pane(Pane::txtStatistics), "Text1") << where;
+    std::vector<Save> cases = CommonSaves(bytes);
+    cases.push_back(
+        {"rewritten in place, same size", [&](const fs::path& file) {
+           std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << saved;
+           fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
+         }});
+    for (const Save& c : cases) {
+      for (const char* pass : {"Full", "FilterDB"}) {
+        for (const bool view : {true, false}) {
+          const std::string where = std::string(c.what) + ", " + pass +
+                                    (view ? ", through a view, " : ", in pieces, ") +
+                                    std::to_string(bytes.size()) + " bytes";
+          TempDir dir;
+          const fs::path input = dir.Write("campaign.sds", bytes);
+          fs::create_directory(dir.Path() / "out");
+          const auto outputsBefore = Snapshot(dir.Path() / "out");
+          SurfaceThatActs surface([&] { c.save(input); });
+          surface.messageCheckValue = 1;
+          EXPECT_EQ(FailureOf(surface, input, dir.Path() / "out", pass, view), Changed(input))
+              << where;
+          EXPECT_EQ(Snapshot(dir.Path() / "out"), outputsBefore) << where;
+          EXPECT_TRUE(surface.messages.empty()) << where;
+          // The full parse fills its statistics only after the walk and its check.
+          if (std::string_view(pass) == "Full") {
+            EXPECT_EQ(surface.Pane(Pane::txtStatistics), "Text1") << where;
+          }
+        }
       }
     }
   }
@@ -145,18 +157,21 @@ TEST(InputChange, AnInputChangedBetweenTheTwoReadsOfTheFilterPassStopsItWithNoth
                        std::ofstream(file, std::ios::binary | std::ios::app) << "more";
                      }});
     for (const Save& c : cases) {
-      const std::string where =
-          std::string(c.what) + ", " + std::to_string(bytes.size()) + " bytes";
-      TempDir dir;
-      const fs::path input = dir.Write("campaign.sds", bytes);
-      fs::create_directory(dir.Path() / "out");
-      dir.Write("out/dbout.sds", "old dbout");
-      const auto outputsBefore = Snapshot(dir.Path() / "out");
-      SurfaceThatActs surface([&] { c.save(input); }, SurfaceThatActs::When::kAfterPruning);
-      surface.messageCheckValue = 1;
-      EXPECT_EQ(FailureOf(surface, input, dir.Path() / "out", "FilterDB"), Changed(input)) << where;
-      EXPECT_EQ(Snapshot(dir.Path() / "out"), outputsBefore) << where;
-      EXPECT_TRUE(surface.messages.empty()) << where;
+      for (const bool view : {true, false}) {
+        const std::string where = std::string(c.what) + ", " + std::to_string(bytes.size()) +
+                                  " bytes" + (view ? ", through a view" : ", in pieces");
+        TempDir dir;
+        const fs::path input = dir.Write("campaign.sds", bytes);
+        fs::create_directory(dir.Path() / "out");
+        dir.Write("out/dbout.sds", "old dbout");
+        const auto outputsBefore = Snapshot(dir.Path() / "out");
+        SurfaceThatActs surface([&] { c.save(input); }, SurfaceThatActs::When::kAfterPruning);
+        surface.messageCheckValue = 1;
+        EXPECT_EQ(FailureOf(surface, input, dir.Path() / "out", "FilterDB", view), Changed(input))
+            << where;
+        EXPECT_EQ(Snapshot(dir.Path() / "out"), outputsBefore) << where;
+        EXPECT_TRUE(surface.messages.empty()) << where;
+      }
     }
   }
 }

@@ -8,12 +8,13 @@
 namespace qel::test {
 namespace {
 
-// The four report panes after a full parse of the file, and after one of the same bytes in
-// memory.
+// The four report panes after a full parse of the file (through a view of it, or read in
+// pieces), and after one of the same bytes in memory.
 struct BothWays {
-  explicit BothWays(const std::string& bytes) {
+  BothWays(const std::string& bytes, bool view) {
     const auto file = dir.Write("campaign.sds", bytes);
     fromFile.Ready(fileSurface, file.string());
+    fromFile.SetViewInput(view);
     fromFile.ParseFile("Full");
     inMemory.Ready(memorySurface, file.string());
     inMemory.ParseBytes("Full", bytes);
@@ -37,7 +38,8 @@ TEST(StreamingRead, GeneratedCampaignsReportWhatTheGeneratorWrote) {
     options.seed = seed;
     options.sizeMb = 3;
     const sds::GeneratedCampaign campaign = sds::GenerateCampaign(options);
-    const BothWays run(campaign.bytes);
+    const bool view = seed == 1;  // the other campaign is read in pieces
+    const BothWays run(campaign.bytes, view);
     const auto& c = campaign.counts;
     EXPECT_EQ(run.fileSurface.Pane(Pane::txtStatistics),
               Statistics(c.humans, c.ai, c.ships, c.unknown))
@@ -62,12 +64,14 @@ TEST(StreamingRead, RecordsLargerThanTheWindowAndLongResyncs) {
       .Raw(sds::RawFrame(40000, 11, sds::kShipTag, std::string(700000, 'x')))  // no frame in it
       .Ship(1, 32775)
       .Character({.playerName = "Last", .account = "last"});
-  const BothWays run(db.Bytes());
-  EXPECT_EQ(run.fileSurface.Pane(Pane::txtStatistics), Statistics(2, 0, 1, 1));
-  EXPECT_EQ(run.fileSurface.panes, run.memorySurface.panes);
-  EXPECT_EQ(run.fileSurface.warnings, run.memorySurface.warnings);
-  EXPECT_EQ(run.fromFile.GetPlayerCollection()->Item(1).ShipCnt(), 3000);
-  EXPECT_EQ(run.fromFile.GetPlayerCollection()->Item(1).Ship3Type(), "Falcon 2");
+  for (const bool view : {true, false}) {
+    const BothWays run(db.Bytes(), view);
+    EXPECT_EQ(run.fileSurface.Pane(Pane::txtStatistics), Statistics(2, 0, 1, 1)) << view;
+    EXPECT_EQ(run.fileSurface.panes, run.memorySurface.panes) << view;
+    EXPECT_EQ(run.fileSurface.warnings, run.memorySurface.warnings) << view;
+    EXPECT_EQ(run.fromFile.GetPlayerCollection()->Item(1).ShipCnt(), 3000) << view;
+    EXPECT_EQ(run.fromFile.GetPlayerCollection()->Item(1).Ship3Type(), "Falcon 2") << view;
+  }
 }
 
 }  // namespace

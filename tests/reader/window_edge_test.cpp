@@ -1,6 +1,6 @@
-// Records that lie across the end of the read window: the walk reads a record in place only
-// while the window holds it, so every place the window can end inside one must give what a
-// whole read gives.
+// Records that lie across the end of the read window (the file read into memory in pieces, as
+// where no view of it is offered): the walk reads a record in place only while the window holds
+// it, so every place the window can end inside one must give what a whole read gives.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +91,7 @@ struct Outcome {
 void RunFull(Outcome& out, const std::string& file, const std::string* bytes) {
   TestParser parser;
   parser.Ready(out.surface, file);
+  parser.SetViewInput(false);  // the window of pieces read into memory has these edges
   try {
     if (bytes)
       parser.ParseBytes("Full", *bytes);

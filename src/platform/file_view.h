@@ -1,0 +1,39 @@
+// The open input file seen in place, straight from the system's cache, where the system can
+// show it so: reading it copies nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "input_handle.h"
+
+namespace qel {
+
+// A read-only view of the first size bytes of an open file. The server may cut the file short
+// while the view is open: the bytes it no longer has then read as zero (never a fault), and the
+// view remembers the first offset where that was noticed.
+class FileView {
+ public:
+  // A view of the file, or null where the system shows none (then the file is read into
+  // memory instead). Windows shows none: a view there stops the server from cutting its file.
+  static std::unique_ptr<FileView> Of(const InputHandle& file, std::int64_t size);
+  ~FileView();
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+
+  const char* Data() const { return data_; }
+  std::int64_t Size() const { return size_; }
+  // Lets the process forget the pages of offsets from .. to-1 (a pass is past them): they stay
+  // in the system's cache and read as before, but no longer count as this process's memory.
+  void Release(std::int64_t from, std::int64_t to) const;
+  // The first offset found missing from the file (it was cut short while in view), or -1.
+  std::int64_t FirstMissing() const;
+
+ private:
+  FileView(const char* data, std::int64_t size, int slot);
+  const char* data_;
+  std::int64_t size_;
+  int slot_;  // where the fault handler finds this view
+};
+
+}  // namespace qel
