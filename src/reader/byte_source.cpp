@@ -11,7 +11,7 @@ namespace {
 constexpr std::int64_t kStreamChunk = std::int64_t{1} << 18;
 // How far a view's window reaches ahead, and how much of what lies behind it is let go at once.
 constexpr std::int64_t kViewStep = std::int64_t{256} << 10;
-constexpr std::int64_t kReleaseStep = std::int64_t{8} << 20;
+constexpr std::int64_t kReleaseStep = std::int64_t{4} << 20;
 }  // namespace
 
 ByteSource::ByteSource(std::string_view bytes)

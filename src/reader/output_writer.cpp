@@ -5,9 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
+#include "content_hash.h"
 #include "output_names.h"
 #include "parse_failure.h"
 #include "pass_interrupted.h"
@@ -25,7 +23,7 @@ constexpr std::int64_t kBlock = std::int64_t{1} << 20;
   throw ParseFailure(Utf8Of(file), std::nullopt, what + ": " + std::strerror(error));
 }
 
-std::uint64_t DigestOf(std::string_view block) { return XXH3_64bits(block.data(), block.size()); }
+std::uint64_t DigestOf(std::string_view block) { return HashOf(block); }
 
 const char* const kNothingReplaced = "; nothing was replaced";
 
