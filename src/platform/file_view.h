@@ -2,6 +2,7 @@
 // show it so: reading it copies nothing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -27,13 +28,14 @@ class FileView {
   // in the system's cache and read as before, but no longer count as this process's memory.
   void Release(std::int64_t from, std::int64_t to) const;
   // The first offset found missing from the file (it was cut short while in view), or -1.
-  std::int64_t FirstMissing() const;
+  std::int64_t FirstMissing() const { return firstMissing_->load(std::memory_order_relaxed); }
 
  private:
-  FileView(const char* data, std::int64_t size, int slot);
+  FileView(const char* data, std::int64_t size, int slot, const std::atomic<std::int64_t>* missing);
   const char* data_;
   std::int64_t size_;
-  int slot_;  // where the fault handler finds this view
+  int slot_;                                       // where the fault handler finds this view
+  const std::atomic<std::int64_t>* firstMissing_;  // kept there by the handler
 };
 
 }  // namespace qel

@@ -139,12 +139,6 @@ std::optional<std::uint64_t> ByteSource::ReadDigest() const {
   return readHash_->hash.Digest();
 }
 
-std::int64_t ByteSource::FirstPastEnd() const {
-  const std::int64_t missing = view_ ? view_->FirstMissing() : -1;
-  if (missing < 0) return firstPastEnd_;
-  return firstPastEnd_ < 0 ? missing : std::min(firstPastEnd_, missing);
-}
-
 void ByteSource::NotePastEnd(std::int64_t offset) const {
   const std::int64_t first = std::max(offset, std::int64_t{0});
   if (firstPastEnd_ < 0 || first < firstPastEnd_) firstPastEnd_ = first;

@@ -1,6 +1,7 @@
 // The input file as the decoders read it: bounds-checked, little-endian, zero past the end.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -107,7 +108,11 @@ class ByteSource {
   std::optional<std::uint64_t> ReadDigest() const;
 
   // First offset at which a read ran past the end (or found the file cut short), or -1.
-  std::int64_t FirstPastEnd() const;
+  std::int64_t FirstPastEnd() const {
+    const std::int64_t missing = view_ ? view_->FirstMissing() : -1;
+    if (missing < 0) return firstPastEnd_;
+    return firstPastEnd_ < 0 ? missing : std::min(firstPastEnd_, missing);
+  }
 
  private:
   const char* Load(std::int64_t offset, std::int64_t length) const;

@@ -92,11 +92,13 @@ std::unique_ptr<FileView> FileView::Of(const InputHandle& file, std::int64_t siz
   s.end.store((start + static_cast<std::uintptr_t>(size) + pageSize - 1) & ~(pageSize - 1),
               std::memory_order_release);
   s.start.store(start, std::memory_order_release);
-  return std::unique_ptr<FileView>(new FileView(static_cast<const char*>(data), size, slot));
+  return std::unique_ptr<FileView>(
+      new FileView(static_cast<const char*>(data), size, slot, &s.firstMissing));
 }
 
-FileView::FileView(const char* data, std::int64_t size, int slot)
-    : data_(data), size_(size), slot_(slot) {}
+FileView::FileView(const char* data, std::int64_t size, int slot,
+                   const std::atomic<std::int64_t>* missing)
+    : data_(data), size_(size), slot_(slot), firstMissing_(missing) {}
 
 FileView::~FileView() {
   ViewSlot& s = slots[static_cast<std::size_t>(slot_)];
@@ -109,10 +111,6 @@ void FileView::Release(std::int64_t from, std::int64_t to) const {
   const auto first = (static_cast<std::uintptr_t>(from) + pageSize - 1) & ~(pageSize - 1);
   const auto last = static_cast<std::uintptr_t>(to) & ~(pageSize - 1);
   if (last > first) ::madvise(const_cast<char*>(data_) + first, last - first, MADV_DONTNEED);
-}
-
-std::int64_t FileView::FirstMissing() const {
-  return slots[static_cast<std::size_t>(slot_)].firstMissing.load();
 }
 
 }  // namespace qel
