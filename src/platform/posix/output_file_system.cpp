@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -81,14 +82,20 @@ int OutputFileSystem::ReadWhole(const std::string& path,
                                 const std::function<void(std::string_view)>& sink) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
-  std::vector<char> buffer(std::size_t{1} << 20);
+  // On a page boundary: the system copies into a buffer that is not several times slower.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  constexpr std::size_t kPage = 4096;
+  std::vector<char> storage(kPiece + kPage);
+  void* start = storage.data();
+  std::size_t room = storage.size();
+  char* const buffer = static_cast<char*>(std::align(kPage, kPiece, start, room));
   int error = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    const ssize_t n = ::read(fd, buffer, kPiece);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = errno;
     if (n <= 0) break;
-    sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    sink(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
   ::close(fd);
   return error;
