@@ -2,6 +2,8 @@
 // one can take.
 #include "content_hash.h"
 
+#include "hash_loops_body.h"
+
 namespace qel {
 
 #ifdef QEL_HASH_AVX2
@@ -9,20 +11,12 @@ const HashLoops& Avx2HashLoops();  // content_hash_avx2.cpp, built for processor
 #endif
 
 namespace {
-void UpdateBaseline(XXH3_state_t* state, const void* bytes, std::size_t length) {
-  XXH3_64bits_update(state, bytes, length);
-}
-std::uint64_t WholeBaseline(const void* bytes, std::size_t length) {
-  return XXH3_64bits(bytes, length);
-}
-const HashLoops kBaseline{UpdateBaseline, WholeBaseline};
-
 const HashLoops& Choose() {
 #ifdef QEL_HASH_AVX2
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return Avx2HashLoops();
 #endif
-  return kBaseline;
+  return kLoops;
 }
 }  // namespace
 
