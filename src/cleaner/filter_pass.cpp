@@ -152,7 +152,8 @@ void CDBCleaner::FilterDatabase() {
                     [this] { CheckInputUnchanged(); }, verifyOutputs_,
                     [this](std::string_view phase, std::int64_t done, std::int64_t total) {
                       frmMainRef->Progress(phase, done, total);
-                    }});
+                    },
+                    /*inputName=*/{}});
   if (MessagesWanted())
     ShowMessage("Starting Clean.  Please wait for next message box...", MessageIcon::None);
   plan_ = DecidePlan();

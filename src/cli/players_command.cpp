@@ -51,7 +51,9 @@ int Players(const CommandLine& line, const CommandIo& io) {
   // A path that cannot take the export is refused before the parse, not after it.
   std::unique_ptr<OutputCommit> commit;
   if (const int code = runner.Guard(PassRunner::InputName(operand), [&] {
-        commit = PreparePlayerExport(fs, path, input, runner.OutputOptions());
+        CommitOptions options = runner.OutputOptions();
+        options.inputName = PassRunner::InputName(operand);
+        commit = PreparePlayerExport(fs, path, input, std::move(options));
       }))
     return code;
   if (const int code = runner.RunFull(operand, io.in)) return code;

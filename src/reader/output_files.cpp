@@ -44,7 +44,9 @@ OutputCommit::OutputCommit(OutputFileSystem& fs, std::filesystem::path folder,
       inputPath_(std::move(inputPath)),
       options_(std::move(options)) {
   CheckOutputFolder(fs_, folder_);
-  lock_ = std::make_unique<FolderLock>(fs_, folder_, inputPath_, options_.lockWaitMs,
+  std::string shownInput = !inputPath_.empty() ? inputPath_ : options_.inputName;
+  if (shownInput.empty() && !names_.empty()) shownInput = Utf8Of(names_.front());
+  lock_ = std::make_unique<FolderLock>(fs_, folder_, shownInput, options_.lockWaitMs,
                                        options_.whileWaiting);
   Repair();
   PlanTargets(fs_, names_, inputPath_);

@@ -58,6 +58,9 @@ struct CommitOptions {
   bool verify = true;
   // Told how far the check has read: "Checking", bytes read of all the files' bytes.
   std::function<void(std::string_view, std::int64_t, std::int64_t)> progress;
+  // The name failures give the input by, where it has no path to give ("(standard input)");
+  // with neither, they name the first output.
+  std::string inputName;
 };
 
 // An output set from the folder check to the end of its commit. Creating it locks the folder,

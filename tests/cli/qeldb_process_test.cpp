@@ -609,15 +609,37 @@ TEST(QeldbProcess, AFolderHeldByAnotherPassIsGivenUpAfterTheWait) {
   const int held = ::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(held, 0) << std::strerror(errno);
   ASSERT_EQ(::flock(held, LOCK_EX), 0) << std::strerror(errno);
-  // Named with a needless "./" and a trailing slash; the message names it normalised.
-  const Ended r = RunToEnd({kQeldb, "filter", small, "--out", out.string() + "/./", "--quiet"});
+  struct Waiter {
+    const char* what;
+    std::vector<std::string> args;
+    const Options* options;
+    std::string named;  // the file the message begins with
+  };
+  const Options none;
+  Options fromPipe;
+  fromPipe.input = SmallCampaign();
+  const Waiter waiters[] = {
+      // Named with a needless "./" and a trailing slash; the message names it normalised.
+      {"a filter pass",
+       {kQeldb, "filter", small, "--out", out.string() + "/./", "--quiet"},
+       &none,
+       small},
+      // No path to name the input by: it is named as every other message names it.
+      {"an export read from standard input",
+       {kQeldb, "players", "-", "--out", (out / "players.xls").string()},
+       &fromPipe,
+       "(standard input)"},
+  };
+  for (const Waiter& w : waiters) {
+    const Ended r = RunToEnd(w.args, *w.options);
+    EXPECT_EQ(r.How(), "exit 1") << w.what;
+    EXPECT_EQ(r.out, "") << w.what;
+    EXPECT_EQ(r.err, w.named + ": another pass is writing into " + Shown(out) + "\n") << w.what;
+    EXPECT_TRUE(ReadFolder(out) == kOldPair)
+        << w.what
+        << " wrote into the folder: " << Describe(ReadFolder(out), {{"the old pair", &kOldPair}});
+  }
   ::close(held);
-  EXPECT_EQ(r.How(), "exit 1");
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, small + ": another pass is writing into " + Shown(out) + "\n");
-  EXPECT_TRUE(ReadFolder(out) == kOldPair)
-      << "the waiting pass wrote into the folder: "
-      << Describe(ReadFolder(out), {{"the old pair", &kOldPair}});
 }
 
 TEST(QeldbProcess, RunningOutOfMemoryEndsThePassWithOneLine) {
