@@ -39,8 +39,9 @@ class CDBCleaner : public CDBParser {
   // Whether the written outputs are read back and checked before they replace the old ones (off
   // only to measure what the check costs).
   void SetVerifyOutputs(bool verify) { verifyOutputs_ = verify; }
-  // Whether a pass that writes keeps each dropped record in words in its preview (a dry run
-  // always does); otherwise the preview holds the totals and the manifest alone lists them.
+  // Whether the preview keeps each dropped record in words; otherwise it holds the totals (and
+  // the manifest of a pass that writes lists them). Unless told, a dry run does (the window's
+  // preview shows them), a pass that writes does not.
   void SetListDropped(bool list) { listDropped_ = list; }
 
   // The plan of the last filter pass, and what it drops in words.
@@ -83,7 +84,7 @@ class CDBCleaner : public CDBParser {
   FilterPreview preview_;
   bool dryRun_ = false;
   bool verifyOutputs_ = true;
-  bool listDropped_ = false;
+  std::optional<bool> listDropped_;
   bool commitPending_ = false;
   std::optional<FileStatus> requiredInput_;
   int lockWaitMs_ = CommitOptions{}.lockWaitMs;

@@ -157,7 +157,7 @@ void CDBCleaner::FilterDatabase() {
   if (MessagesWanted())
     ShowMessage("Starting Clean.  Please wait for next message box...", MessageIcon::None);
   plan_ = DecidePlan();
-  preview_ = MakePreview(plan_, listDropped_);
+  preview_ = MakePreview(plan_, listDropped_.value_or(false));
   WriteOutputs(commit, plan_);
   ShowMessage(
       "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
@@ -282,7 +282,7 @@ void CDBCleaner::PreviewPass() {
   } restore{frmMainRef, frmMainRef};
   frmMainRef = &quiet;
   plan_ = DecidePlan();
-  preview_ = MakePreview(plan_);
+  preview_ = MakePreview(plan_, listDropped_.value_or(true));
 }
 
 }  // namespace qel

@@ -59,8 +59,9 @@ int Filter(const CommandLine& line, const CommandIo& io) {
   QeldbCleaner& parser = runner.Parser();
   parser.SetOutputFolder(folder);
   parser.SetDryRun(dryRun);
-  // A JSON document lists every dropped record; otherwise the manifest alone does.
-  parser.SetListDropped(options.count("json") > 0);
+  // A JSON document lists every dropped record, and so does a dry run's --list; otherwise the
+  // manifest alone does (a dry run prints its totals only).
+  parser.SetListDropped(options.count("json") > 0 || options.count("list") > 0);
   // The folder error comes first, whatever the input.
   OutputFileSystem fs;
   if (const int code = runner.Guard(Utf8Of(folder), [&] {
