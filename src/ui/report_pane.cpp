@@ -64,8 +64,7 @@ void ReportPane::setReadOnly(bool readOnly) {
 void ReportPane::ForgetLayouts() {
   for (auto& [line, layout] : layouts_) retired_.push_back(std::move(layout));
   layouts_.clear();
-  extraLines_.clear();
-  extraTotal_ = 0;
+  wrapped_.Reset(text_.LineCount());
   layoutWidth_ = viewport()->width();
 }
 
@@ -91,16 +90,7 @@ QTextLayout& ReportPane::LayoutOf(int line) const {
     if (visual.leading() < 0) height += std::ceil(visual.leading());
   }
   layout->endLayout();
-  const int extra = layout->lineCount() - 1;
-  const auto known = extraLines_.find(line);
-  const int before = known == extraLines_.end() ? 0 : known->second;
-  if (extra != before) {
-    extraTotal_ += extra - before;
-    if (extra > 0)
-      extraLines_[line] = extra;
-    else
-      extraLines_.erase(known);
-  }
+  wrapped_.SetExtra(line, layout->lineCount() - 1);
   if (layouts_.size() >= kLayoutsKept) {
     for (auto& [kept, old] : layouts_) retired_.push_back(std::move(old));
     layouts_.clear();
@@ -114,23 +104,9 @@ qreal ReportPane::LineHeight(int line) const {
   return height;
 }
 
-qint64 ReportPane::VisualIndex(int line, int sub) const {
-  qint64 visual = line + sub;
-  for (auto it = extraLines_.begin(); it != extraLines_.end() && it->first < line; ++it)
-    visual += it->second;
-  return visual;
-}
+qint64 ReportPane::VisualIndex(int line, int sub) const { return wrapped_.Start(line) + sub; }
 
-std::pair<int, int> ReportPane::FromVisual(qint64 visual) const {
-  qint64 extra = 0;
-  for (const auto& [line, more] : extraLines_) {
-    const qint64 start = line + extra;
-    if (visual < start) break;
-    if (visual <= start + more) return {line, static_cast<int>(visual - start)};
-    extra += more;
-  }
-  return {static_cast<int>(std::clamp<qint64>(visual - extra, 0, text_.LineCount() - 1)), 0};
-}
+std::pair<int, int> ReportPane::FromVisual(qint64 visual) const { return wrapped_.At(visual); }
 
 qreal ReportPane::TopOffset() const {
   if (topLine_ == 0 && topSub_ == 0) return kMargin;
@@ -174,7 +150,7 @@ void ReportPane::UpdateScrollBar() {
     page = std::max(1, fromBottom);
   }
   maximum = std::min<qint64>(maximum, INT_MAX);
-  rangeExtra_ = extraTotal_;
+  rangeExtra_ = wrapped_.TotalExtra();
   const qint64 top = VisualIndex(topLine_, topSub_);
   if (top > maximum) std::tie(topLine_, topSub_) = FromVisual(maximum);
   settingScrollBar_ = true;
@@ -189,7 +165,7 @@ void ReportPane::SetTop(int line, int sub) {
   topLine_ = line;
   topSub_ = sub;
   // Lines laid out since the range was set may have wrapped: the range first.
-  if (extraTotal_ != rangeExtra_) return UpdateScrollBar();
+  if (wrapped_.TotalExtra() != rangeExtra_) return UpdateScrollBar();
   settingScrollBar_ = true;
   verticalScrollBar()->setValue(static_cast<int>(VisualIndex(line, sub)));
   settingScrollBar_ = false;
@@ -229,7 +205,7 @@ void ReportPane::changeEvent(QEvent* event) {
 
 void ReportPane::paintEvent(QPaintEvent* event) {
   Settle();
-  const qint64 extraBefore = extraTotal_;
+  const qint64 extraBefore = wrapped_.TotalExtra();
   QPainter painter(viewport());
   const QRect area = event->rect();
   painter.setPen(palette().text().color());
@@ -263,7 +239,7 @@ void ReportPane::paintEvent(QPaintEvent* event) {
     y += height;
   }
   // Lines laid out for the first time may have wrapped: the bar's range follows.
-  if (extraTotal_ != extraBefore && !scrollBarPending_) {
+  if (wrapped_.TotalExtra() != extraBefore && !scrollBarPending_) {
     scrollBarPending_ = true;
     QMetaObject::invokeMethod(
         this,

@@ -8,12 +8,12 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QString>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "line_indexed_text.h"
+#include "wrapped_line_counts.h"
 
 class QMenu;
 class QTextLayout;
@@ -107,7 +107,7 @@ class ReportPane : public QAbstractScrollArea {
   // Visual lines (the scroll bar's unit): a line not laid out yet counts as one.
   qint64 VisualIndex(int line, int sub) const;
   std::pair<int, int> FromVisual(qint64 visual) const;
-  qint64 VisualCount() const { return text_.LineCount() + extraTotal_; }
+  qint64 VisualCount() const { return text_.LineCount() + wrapped_.TotalExtra(); }
   // Where the top visual line of the view starts, in the top line's layout (the top margin
   // shows above the first line).
   qreal TopOffset() const;
@@ -152,10 +152,9 @@ class ReportPane : public QAbstractScrollArea {
   mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts_;
   // Layouts forgotten while an event was being handled, freed when the next one begins.
   mutable std::vector<std::unique_ptr<QTextLayout>> retired_;
-  // Lines laid out to more than one visual line: how many more.
-  mutable std::map<int, int> extraLines_;
-  mutable qint64 extraTotal_ = 0;
-  qint64 rangeExtra_ = 0;  // extraTotal_ when the scroll bar's range was set
+  // The visual lines of each line: more than one for a line laid out and found to wrap.
+  mutable WrappedLineCounts wrapped_;
+  qint64 rangeExtra_ = 0;  // the wrapped lines' extra count when the scroll bar's range was set
   mutable int layoutWidth_ = -1;
 };
 

@@ -105,16 +105,7 @@ void ReportPane::ReplaceRange(qsizetype from, qsizetype to, const QString& text,
     if (line > lastLine) layouts.emplace(line + moved, std::move(layout));
   }
   layouts_ = std::move(layouts);
-  std::map<int, int> extra;
-  for (const auto& [line, more] : extraLines_) {
-    if (line < firstLine)
-      extra.emplace_hint(extra.end(), line, more);
-    else if (line > lastLine)
-      extra.emplace_hint(extra.end(), line + moved, more);
-    else
-      extraTotal_ -= more;
-  }
-  extraLines_ = std::move(extra);
+  wrapped_.Edited(firstLine, lastLine, moved, text_.LineCount());
   if (topLine_ > lastLine) {
     topLine_ += moved;
   } else if (topLine_ > firstLine) {
