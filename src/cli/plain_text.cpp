@@ -26,18 +26,6 @@ bool AnyChanges(std::uint64_t word) {
   const std::uint64_t cr = word ^ (kOnes * '\r');
   return ((word | ((cr - kOnes) & ~cr)) & kHighBits) != 0;
 }
-
-char* PutUtf8(char* out, unsigned char byte) {
-  const char32_t u = Windows1252CodePoint(byte);
-  if (u < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (u >> 6));
-  } else {
-    *out++ = static_cast<char>(0xE0 | (u >> 12));
-    *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-  }
-  *out++ = static_cast<char>(0x80 | (u & 0x3F));
-  return out;
-}
 }  // namespace
 
 void PlainTextWriter::Write(std::string_view bytes) {
@@ -88,7 +76,7 @@ void PlainTextWriter::WriteSlice(std::string_view bytes) {
       else if (*at != '\n')
         *out++ = '\r';
     } else if (byte >= 0x80) {
-      out = PutUtf8(out, byte);
+      out = PutWindows1252HighAsUtf8(out, byte);
     } else {
       *out++ = static_cast<char>(byte);
     }

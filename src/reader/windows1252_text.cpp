@@ -19,6 +19,18 @@ char32_t Windows1252CodePoint(unsigned char byte) {
   return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : char32_t{byte};
 }
 
+char* PutWindows1252HighAsUtf8(char* out, unsigned char byte) {
+  const char32_t u = Windows1252CodePoint(byte);
+  if (u < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (u >> 6));
+  } else {
+    *out++ = static_cast<char>(0xE0 | (u >> 12));
+    *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+  }
+  *out++ = static_cast<char>(0x80 | (u & 0x3F));
+  return out;
+}
+
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
@@ -39,17 +51,9 @@ void AppendWindows1252AsUtf8(std::string& text, std::string_view bytes) {
     while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
     text.append(run, static_cast<std::size_t>(at - run));
     if (at == end) break;
-    const char32_t u = Windows1252CodePoint(static_cast<unsigned char>(*at++));
-    if (u < 0x800) {
-      const char pair[] = {static_cast<char>(0xC0 | (u >> 6)),
-                           static_cast<char>(0x80 | (u & 0x3F))};
-      text.append(pair, 2);
-    } else {
-      const char triple[] = {static_cast<char>(0xE0 | (u >> 12)),
-                             static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-                             static_cast<char>(0x80 | (u & 0x3F))};
-      text.append(triple, 3);
-    }
+    char utf8[3];
+    const char* utf8End = PutWindows1252HighAsUtf8(utf8, static_cast<unsigned char>(*at++));
+    text.append(utf8, static_cast<std::size_t>(utf8End - utf8));
   }
 }
 

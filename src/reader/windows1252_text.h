@@ -10,6 +10,8 @@ namespace qel {
 // The Unicode code point of a Windows-1252 byte (Latin-1 apart from 0x80..0x9F; the five bytes
 // the code page leaves unassigned become the control characters of the same number).
 char32_t Windows1252CodePoint(unsigned char byte);
+// The UTF-8 of a byte of 0x80 or over (two or three bytes) written at out; returns their end.
+char* PutWindows1252HighAsUtf8(char* out, unsigned char byte);
 
 // The bytes as UTF-8.
 std::string Windows1252ToUtf8(std::string_view bytes);
