@@ -4,7 +4,8 @@
 # of its own, the longest the window took to answer a probe in another process meanwhile.
 #   bench/window_vs_qeldb.sh [SIZE_MB...]   (defaults: 1000 2500; RUNS=5; needs a built ./build)
 # Medians, warm cache. qeldb is timed as a whole process, the window's pass from the click to
-# its last paint (offscreen, and under Xvfb when xvfb-run is there). Not part of CI.
+# its last paint (offscreen, in pairs with qeldb's runs; and under Xvfb when xvfb-run is there).
+# Not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
@@ -15,13 +16,21 @@ timing="$build/bench/window_pass_timing"
 probe="$build/bench/answer_probe"
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-qeldb_ms() {
+# Pairs of runs, qeldb's and then the window's offscreen, so that the disk's slow moments fall
+# on both alike: "qeldb_median_ms window_median_ms median_of_the_pairs'_ratios".
+paired() {
+  local pass=$1
+  shift
   for _ in $(seq "$runs"); do
-    local start
+    local start qeldb window
     start=$(date +%s%N)
     "$build/src/cli/qeldb" "$@" >/dev/null 2>&1
-    echo $((($(date +%s%N) - start) / 1000000))
-  done | median
+    qeldb=$((($(date +%s%N) - start) / 1000000))
+    window=$(QT_QPA_PLATFORM=offscreen "$timing" "$db" "$work/out" 1 "$pass" 2>/dev/null)
+    echo "$qeldb $window"
+  done >"$work/pairs"
+  echo "$(cut -d' ' -f1 "$work/pairs" | median) $(cut -d' ' -f2 "$work/pairs" | median)" \
+    "$(awk '{printf "%.2f\n", $2 / $1}' "$work/pairs" | median)"
 }
 
 # The window's pass under X with the probe asking meanwhile: "median_ms longest_answer_ms".
@@ -47,15 +56,15 @@ for size in "${sizes[@]}"; do
   cat "$db" >/dev/null  # warm the cache
   for pass in filter full; do
     if [ "$pass" = filter ]; then
-      ref=$(qeldb_ms filter "$db" --out "$work/out" --quiet)
+      read -r ref ms ratio < <(paired filter filter "$db" --out "$work/out" --quiet)
       row "$size" "qeldb filter --quiet" "$ref" "" ""
     else
-      ref=$(qeldb_ms report "$db")
+      read -r ref ms ratio < <(paired full report "$db")
       row "$size" "qeldb report (all panes)" "$ref" "" ""
     fi
-    ms=$(QT_QPA_PLATFORM=offscreen "$timing" "$db" "$work/out" "$runs" "$pass" 2>/dev/null | median)
-    row "$size" "window $pass, offscreen" "$ms" "$(awk "BEGIN{printf \"%.2f\", $ms/$ref}")" ""
+    row "$size" "window $pass, offscreen" "$ms" "$ratio" ""
     if command -v xvfb-run >/dev/null && [ -x "$probe" ]; then
+      # Not paired (one X server for all its runs): against qeldb's median.
       read -r ms longest < <(under_x "$pass")
       row "$size" "window $pass, X server" "$ms" "$(awk "BEGIN{printf \"%.2f\", $ms/$ref}")" \
         "$longest ms"
