@@ -1,6 +1,8 @@
 // Reading the database from standard input.
 #include "standard_input.h"
 
+#include <algorithm>
+
 #include "byte_buffer.h"
 #include "parse_failure.h"
 #include "pass_interrupted.h"
@@ -9,17 +11,18 @@ namespace qel::cli {
 
 ByteSource ReadWholeInput(std::istream& in) {
   // One block, doubled as it fills: a large block's pages move to the larger one uncopied, so
-  // the peak stays near the input's size.
-  constexpr std::size_t kFirst = std::size_t{1} << 20;
-  ByteBuffer bytes(kFirst);
-  std::size_t capacity = kFirst;
+  // the peak stays near the input's size. Each read asks for one piece at most: a read waits
+  // for all it asks for, and an interrupt is looked for between reads.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  ByteBuffer bytes(kPiece);
+  std::size_t capacity = kPiece;
   std::size_t total = 0;
   while (in.good()) {
     if (total == capacity) {
       bytes.Grow(2 * capacity, total);
       capacity *= 2;
     }
-    in.read(bytes.Data() + total, static_cast<std::streamsize>(capacity - total));
+    in.read(bytes.Data() + total, static_cast<std::streamsize>(std::min(capacity - total, kPiece)));
     total += static_cast<std::size_t>(in.gcount());
     StopIfInterrupted();
   }
