@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "content_hash.h"
 #include "output_names.h"
@@ -79,34 +80,39 @@ struct OutputWriter::File {
 OutputWriter::OutputWriter(OutputFileSystem& fs, const std::vector<OutputTarget>& targets,
                            const OutputLayout& layout, Temporaries& temps)
     : fs_(fs), layout_(layout) {
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    auto file = std::make_unique<File>();
-    file->target = &targets[i];
-    std::int64_t start = 0;
-    for (const std::int64_t length : layout.regions[i]) {
-      Region& region = file->regions.emplace_back();
-      region.start = start;
-      region.length = length;
-      start += std::max<std::int64_t>(length, 0);
+  try {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      auto file = std::make_unique<File>();
+      file->target = &targets[i];
+      std::int64_t start = 0;
+      for (const std::int64_t length : layout.regions[i]) {
+        Region& region = file->regions.emplace_back();
+        region.start = start;
+        region.length = length;
+        start += std::max<std::int64_t>(length, 0);
+      }
+      std::string name = AbsolutePath(FolderOf(targets[i].target)) + "/" +
+                         OwnFilePrefix(fs.CurrentProcess()) + Utf8Of(targets[i].target.filename()) +
+                         ".XXXXXX";
+      if (const int error = fs.CreateTemp(name, file->handle))
+        FailOn(targets[i].shownName, "cannot create the file", error);
+      file->temp = std::move(name);
+      files_.push_back(std::move(file));
+      temps.Add() = files_.back()->temp;
     }
-    std::string name = AbsolutePath(FolderOf(targets[i].target)) + "/" +
-                       OwnFilePrefix(fs.CurrentProcess()) + Utf8Of(targets[i].target.filename()) +
-                       ".XXXXXX";
-    if (const int error = fs.CreateTemp(name, file->handle)) {
-      // The files made so far are closed here: no destructor runs for a constructor that
-      // throws, and Windows keeps an open file's name until it is closed.
-      for (const auto& made : files_) fs.Close(made->handle);
-      FailOn(targets[i].shownName, "cannot create the file", error);
-    }
-    temps.Add() = name;
-    file->temp = std::move(name);
-    files_.push_back(std::move(file));
+  } catch (...) {
+    // No destructor runs for a constructor that throws, and Windows keeps an open file's name
+    // until it is closed: the files made so far are closed here.
+    CloseFiles();
+    throw;
   }
 }
 
-OutputWriter::~OutputWriter() {
+OutputWriter::~OutputWriter() { CloseFiles(); }
+
+void OutputWriter::CloseFiles() {
   for (const auto& file : files_)
-    if (file->handle >= 0) fs_.Close(file->handle);
+    if (file->handle >= 0) fs_.Close(std::exchange(file->handle, -1));
 }
 
 namespace {

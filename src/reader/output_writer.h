@@ -61,6 +61,8 @@ class OutputWriter : public OutputSink {
   struct File;
 
  private:
+  void CloseFiles();
+
   OutputFileSystem& fs_;
   const OutputLayout& layout_;
   std::vector<std::unique_ptr<File>> files_;
