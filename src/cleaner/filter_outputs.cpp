@@ -5,7 +5,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "byte_buffer.h"
 #include "content_hash.h"
@@ -18,10 +17,6 @@ namespace qel {
 namespace {
 // Large sequential reads; the disk and the page cache both like them.
 constexpr std::int64_t kReadPiece = std::int64_t{8} << 20;
-// Through a view, pieces small enough to stay in the processor's cache between the hash that
-// checks them and the copy that writes them, let go from memory a few megabytes at a time.
-constexpr std::int64_t kViewPiece = std::int64_t{256} << 10;
-constexpr std::int64_t kViewRelease = std::int64_t{4} << 20;
 
 constexpr std::size_t kManifestPiece = std::size_t{1} << 20;
 
@@ -78,8 +73,9 @@ void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
         // Read again through the view, hashed before it is handed on, so that the disk gets
         // nothing this pass has not seen (a byte the file lost meanwhile reads as zero, and
         // the hash tells); what was handed on is let go.
-        if (at - releasedTo >= kViewRelease) view->Release(std::exchange(releasedTo, at), at);
-        piece = {view->Data() + at, static_cast<std::size_t>(std::min(kViewPiece, dFileLen - at))};
+        view->ReleaseBehind(releasedTo, at);
+        piece = {view->Data() + at,
+                 static_cast<std::size_t>(std::min(FileView::kPiece, dFileLen - at))};
         if (firstRead) read.Update(piece);
       } else if (buffer) {
         const long n = input_->ReadAt(

@@ -38,7 +38,7 @@ struct FilterPreview {
 };
 
 // The preview of a plan: the totals, and each dropped record when listEach.
-FilterPreview MakePreview(const FilterPlan& plan, bool listEach = true);
+FilterPreview MakePreview(const FilterPlan& plan, bool listEach);
 
 // A dropped entry in words; deletedOffset is where it stands in deleted_objects.sds, name the
 // character's name as the file holds it.

@@ -9,9 +9,6 @@ namespace qel {
 
 namespace {
 constexpr std::int64_t kStreamChunk = std::int64_t{1} << 18;
-// How far a view's window reaches ahead, and how much of what lies behind it is let go at once.
-constexpr std::int64_t kViewStep = std::int64_t{256} << 10;
-constexpr std::int64_t kReleaseStep = std::int64_t{4} << 20;
 }  // namespace
 
 ByteSource::ByteSource(std::string_view bytes)
@@ -67,7 +64,8 @@ const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
   // are read too, or the hash would end with a gap and tell nothing.
   if (readHash_ && !readHash_->gap && start > readHash_->hashedTo)
     start = std::max(readHash_->hashedTo, base_);
-  if (view_) return MoveView(start, std::min(size_, offset + std::max(length, kViewStep)), offset);
+  if (view_)
+    return MoveView(start, std::min(size_, offset + std::max(length, FileView::kPiece)), offset);
   const std::int64_t end = std::min(size_, offset + std::max(length, kStreamChunk));
   std::int64_t kept = 0;
   if (start >= base_ && start < base_ + filled_) kept = base_ + filled_ - start;
@@ -107,10 +105,7 @@ const char* ByteSource::MoveView(std::int64_t start, std::int64_t end, std::int6
   filled_ = end - start;
   data_ = view_->Data() + start;
   if (readHash_) HashRead(start, end);
-  if (start - releasedTo_ >= kReleaseStep) {
-    view_->Release(releasedTo_, start);
-    releasedTo_ = start;
-  }
+  view_->ReleaseBehind(releasedTo_, start);
   return data_ + (offset - start);
 }
 

@@ -30,7 +30,7 @@ class InputFile {
   }
   // A source that reads the file as the pass goes (through a view where the system offers
   // one: the server may still cut its autosave short meanwhile); it must not outlive this.
-  ByteSource Streaming(bool view = true) const {
+  ByteSource Streaming(bool view) const {
     return ByteSource::Streaming(&handle_, opened_.size, view);
   }
 

@@ -8,10 +8,6 @@ std::unique_ptr<FileView> FileView::Of(const InputHandle& /*file*/, std::int64_t
   return nullptr;
 }
 
-FileView::FileView(const char* data, std::int64_t size, int slot,
-                   const std::atomic<std::int64_t>* missing)
-    : data_(data), size_(size), slot_(slot), firstMissing_(missing) {}
-
 FileView::~FileView() = default;
 
 void FileView::Release(std::int64_t /*from*/, std::int64_t /*to*/) const {}
