@@ -8,8 +8,8 @@
 #include <map>
 #include <mutex>
 
+#include "file_information.h"
 #include "system_error.h"
-#include "wide_text.h"
 
 namespace qel::win32 {
 
@@ -26,21 +26,15 @@ std::mutex heldGuard;
 std::map<int, HeldLock> held;
 int nextHandle = 1;
 
+// After the folder's identity: every spelling of one folder takes one lock.
 int MutexName(const std::string& folder, std::wstring& name) {
-  const HANDLE handle = ::CreateFileW(Wide(folder).c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = ::GetFileInformationByHandle(handle, &info);
-  const int error = known ? 0 : LastErrno();
-  ::CloseHandle(handle);
-  if (!known) return error;
+  FileStatus status;
+  if (const int error = StatusOfName(folder, status, /*followLinks=*/true)) return error;
   wchar_t text[64];
   std::swprintf(text, 64, L"qeldb-folder-%08lx-%08lx%08lx",
-                static_cast<unsigned long>(info.dwVolumeSerialNumber),
-                static_cast<unsigned long>(info.nFileIndexHigh),
-                static_cast<unsigned long>(info.nFileIndexLow));
+                static_cast<unsigned long>(status.device),
+                static_cast<unsigned long>(status.inode >> 32),
+                static_cast<unsigned long>(status.inode & 0xFFFFFFFFu));
   name = text;
   return 0;
 }
