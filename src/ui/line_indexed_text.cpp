@@ -7,23 +7,21 @@ namespace qel {
 
 namespace {
 
-bool IsBreak(QChar c) {
-  return c == QLatin1Char('\r') || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 ||
-         c.unicode() == 0xFDD1;
-}
-
-// Appends to starts the start of every line after the first of text[from, to), as positions
-// in text plus shift.
-void IndexBreaks(const QString& text, qsizetype from, qsizetype to, qsizetype shift,
-                 std::vector<qsizetype>& starts) {
-  for (qsizetype at = text.indexOf(QLatin1Char('\n'), from); at >= 0 && at < to;
+// Appends to starts the start of every line after the first of text, as positions in text
+// plus shift.
+void IndexBreaks(const QString& text, qsizetype shift, std::vector<qsizetype>& starts) {
+  for (qsizetype at = text.indexOf(QLatin1Char('\n')); at >= 0;
        at = text.indexOf(QLatin1Char('\n'), at + 1))
     starts.push_back(at + 1 + shift);
 }
 
+// A line break other than '\n' (CR, the paragraph separator, and the two characters a plain
+// text document breaks at); without a branch, so that a scan of megabytes runs many at a time.
 unsigned IsOtherBreak(char16_t u) {
   return unsigned(u == u'\r') | unsigned(u == 0x2029) | unsigned((u & 0xFFFE) == 0xFDD0);
 }
+
+bool IsBreak(QChar c) { return IsOtherBreak(c.unicode()) != 0; }
 
 // Whether text holds any break but '\n'. Pane texts run to megabytes: blocks of a fixed size
 // with no branch inside, which the compiler checks many characters at a time.
@@ -65,7 +63,7 @@ void LineIndexedText::SetText(QString text) {
   text_ = NormalisedBreaks(std::move(text));
   starts_.clear();
   starts_.push_back(0);
-  IndexBreaks(text_, 0, text_.size(), 0, starts_);
+  IndexBreaks(text_, 0, starts_);
 }
 
 int LineIndexedText::LineOf(qsizetype position) const {
@@ -83,7 +81,7 @@ qsizetype LineIndexedText::Replace(qsizetype from, qsizetype to, QString inserte
   const auto firstGone = std::upper_bound(starts_.begin() + 1, starts_.end(), from);
   const auto firstKept = std::upper_bound(firstGone, starts_.end(), to);
   std::vector<qsizetype> added;
-  IndexBreaks(inserted, 0, inserted.size(), from, added);
+  IndexBreaks(inserted, from, added);
   for (auto moved = firstKept; moved != starts_.end(); ++moved) *moved += delta;
   const auto at = starts_.erase(firstGone, firstKept);
   starts_.insert(at, added.begin(), added.end());

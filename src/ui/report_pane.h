@@ -99,7 +99,7 @@ class ReportPane : public QAbstractScrollArea {
     qsizetype anchorBefore;
   };
 
-  // The line's layout, made when first needed; its visual lines counted into extraLines_.
+  // The line's layout, made when first needed; its visual lines counted into wrapped_.
   QTextLayout& LayoutOf(int line) const;
   // The height the line takes in the view (the last one with the bottom margin).
   qreal LineHeight(int line) const;

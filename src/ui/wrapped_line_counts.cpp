@@ -16,11 +16,6 @@ void WrappedLineCounts::Reset(int lines) {
   for (int i = 1; i <= lines_; ++i) tree_[static_cast<std::size_t>(i)] = i & -i;
 }
 
-int WrappedLineCounts::Extra(int line) const {
-  const auto found = extra_.find(line);
-  return found == extra_.end() ? 0 : found->second;
-}
-
 void WrappedLineCounts::SetExtra(int line, int extra) {
   if (line < 0 || line >= lines_) return;
   const auto found = extra_.find(line);

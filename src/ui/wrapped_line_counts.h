@@ -15,10 +15,8 @@ class WrappedLineCounts {
  public:
   // lines lines, one visual line each.
   void Reset(int lines);
-  int Lines() const { return lines_; }
 
-  // The visual lines the line takes past its first.
-  int Extra(int line) const;
+  // The line takes 1 + extra visual lines.
   void SetExtra(int line, int extra);
   std::int64_t TotalExtra() const { return totalExtra_; }
 
