@@ -53,6 +53,8 @@ TEST(OutputFiles, NewFilesTakeTheUmaskAndReplacedFilesKeepTheirMode) {
   EXPECT_EQ(ModeOf(dir.Path() / "deleted_objects.sds"), 0644u);
 }
 
+// A target name that is a symbolic link stays a link; the file it points to gets the output,
+// whether it exists already or not.
 TEST(OutputFiles, SymbolicLinkTargetsKeepTheirLinks) {
   const Umask umask(022);
   TempDir dir;
@@ -75,6 +77,8 @@ TEST(OutputFiles, SymbolicLinkTargetsKeepTheirLinks) {
             2);
 }
 
+// An output that is the input file itself, however it is reached, is refused before anything
+// is written.
 TEST(OutputFiles, AnOutputThatIsTheInputIsRefused) {
   struct Case {
     const char* what;
@@ -127,6 +131,8 @@ TEST(OutputFiles, AnOutputThatIsTheInputIsRefused) {
   }
 }
 
+// When both output names lead to one file, the second rename would put the dropped records
+// where the cleaned database should be: refused before anything is written.
 TEST(OutputFiles, TwoOutputsThatAreOneFileAreRefused) {
   struct Case {
     const char* what;
@@ -156,6 +162,8 @@ TEST(OutputFiles, TwoOutputsThatAreOneFileAreRefused) {
   }
 }
 
+// An output that is a device, a FIFO or a socket (or a link to one) would be swapped for a plain
+// file: refused before the pass starts, as a folder is.
 TEST(OutputFiles, TargetsThatAreNotRegularFilesAreRefusedBeforeThePass) {
   struct Case {
     const char* what;
@@ -192,6 +200,8 @@ TEST(OutputFiles, TargetsThatAreNotRegularFilesAreRefusedBeforeThePass) {
   }
 }
 
+// Run as root, a replaced output keeps its owner and group, as it keeps its mode: the server may
+// run as another user.
 TEST(OutputFiles, AsRootAReplacedFileKeepsItsOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   TempDir dir;

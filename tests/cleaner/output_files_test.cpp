@@ -11,6 +11,8 @@
 namespace qel::test {
 namespace {
 
+// Every fault, with and without each old file: a failure leaves exactly what was there (old
+// files, no temporary files) and names one output; a fault that never strikes changes nothing.
 TEST(OutputFiles, AFaultLeavesBothOldFilesOrNeither) {
   const std::size_t dboutBytes = kKept.size();
   struct Case {
@@ -130,6 +132,8 @@ TEST(OutputFiles, LongerOldFilesAreReplacedEntirely) {
   EXPECT_EQ(written.deleted, kDropped);
 }
 
+// Records are gathered into large writes; a map larger than one write and many records around
+// it must come out byte for byte.
 TEST(OutputFiles, LargeOutputsAreWrittenWhole) {
   const std::string human = sds::CharacterRecord({.id = 1});
   const std::string ship = sds::ShipRecord(1);
@@ -149,6 +153,7 @@ TEST(OutputFiles, LargeOutputsAreWrittenWhole) {
   EXPECT_EQ(written.deleted, "");
 }
 
+// A folder that cannot take the outputs stops the pass before it starts.
 TEST(OutputFiles, AnUnusableOutputFolderFailsBeforeThePass) {
   struct Case {
     const char* what;
@@ -179,6 +184,10 @@ TEST(OutputFiles, AnUnusableOutputFolderFailsBeforeThePass) {
   }
 }
 
+// The disk fills up after every possible number of bytes: at each record boundary and inside
+// every record of both files, and at the manifest and the commit's journal after them. Each leaves
+// the old files, names the file being written, and shows no closing message; enough room lets the
+// pass through.
 TEST(OutputFiles, TheDiskFillsAfterAnyNumberOfBytes) {
   const std::size_t dboutBytes = kKept.size();
   for (std::size_t budget = 0; budget <= kInput.size() + 2; ++budget) {

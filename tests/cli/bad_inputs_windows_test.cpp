@@ -12,36 +12,20 @@
 #include "bad_input_texts.h"
 #include "qeldb_runner.h"
 #include "test_parser.h"
+#include "utf8_path.h"
 
 namespace qel::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring Wide(const std::string& utf8) {
-  std::wstring wide(utf8.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                            static_cast<int>(wide.size()))));
-  return wide;
-}
-
 // The database the rows read: a header, one character with its ship, one news story.
 const std::string kInput = kH + sds::CharacterRecord({.id = 7}) + sds::ShipRecord(7) +
                            sds::FramedRecord(".?AVtNewsStory@@", "headline");
 
-// Paths as the program takes them, UTF-8, and as the file system library takes them.
-std::string Utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 TEST(WindowsInputs, ANameWithLettersOutsideTheCodePageWorksForEveryCommand) {
   TempDir dir;
-  const std::string folder = Utf8(dir.Path()) + "\\Kampagne Ünïcødé Ωμέγα 日本";
+  const std::string folder = Utf8Of(dir.Path()) + "\\Kampagne Ünïcødé Ωμέγα 日本";
   fs::create_directory(PathOf(folder));
   const std::string input = folder + "\\Größe.sds";
   std::ofstream(PathOf(input), std::ios::binary) << kInput;
@@ -116,7 +100,7 @@ TEST(WindowsInputs, AReadOnlyOldOutputIsRefusedBeforeAnythingIsReplaced) {
 
   const std::string exported = (out / "players.xls").string();
   std::ofstream(exported) << "old export";
-  ASSERT_TRUE(::SetFileAttributesW(Wide(exported).c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(::SetFileAttributesW(PathOf(exported).c_str(), FILE_ATTRIBUTE_READONLY));
   const QeldbResult players = Qeldb({"players", input, "--out", exported});
   EXPECT_EQ(players.code, 1);
   EXPECT_EQ(players.err, exported + ": cannot be replaced: it is read-only\n");
@@ -159,7 +143,7 @@ TEST(WindowsInputs, AnInputHeldOpenIsReadWhenItsHolderSharesItAndRefusedWhenNot)
   TempDir dir;
   const std::string input = dir.Write("campaign.sds", kInput).string();
   for (const Case& c : cases) {
-    const HANDLE held = ::CreateFileW(Wide(input).c_str(), c.access, c.share, nullptr,
+    const HANDLE held = ::CreateFileW(PathOf(input).c_str(), c.access, c.share, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE) << c.what;
     const QeldbResult r = Qeldb({"report", input, "--pane", "statistics"});

@@ -12,17 +12,12 @@
 
 #include "campaign_generator.h"
 #include "test_parser.h"
+#include "windows_program_path.h"
 
 namespace qel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A build made on Linux runs under Wine, where drive Z: is the root.
-std::wstring ProgramPath() {
-  const fs::path built = fs::path(QELDB_PATH);
-  return std::string(QELDB_PATH).starts_with('/') ? L"Z:" + built.wstring() : built.wstring();
-}
 
 TEST(ConsoleInterrupt, CtrlCStopsAPassAndKeepsTheOldOutputs) {
   ASSERT_NE(::GetConsoleWindow(), nullptr) << "no console: run this on a terminal";
@@ -52,7 +47,7 @@ TEST(ConsoleInterrupt, CtrlCStopsAPassAndKeepsTheOldOutputs) {
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = err;
     startup.hStdError = err;
-    std::wstring commandLine = L"\"" + ProgramPath() + L"\" filter \"" + input.wstring() +
+    std::wstring commandLine = L"\"" + QeldbProgramPath() + L"\" filter \"" + input.wstring() +
                                L"\" --out \"" + out.wstring() + L"\" --quiet";
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,

@@ -12,6 +12,8 @@
 #include "output_file_system.h"
 #include "qeldb_runner.h"
 #include "test_parser.h"
+#include "utf8_path.h"
+#include "windows_program_path.h"
 
 namespace qel::test {
 namespace {
@@ -22,12 +24,6 @@ struct ProgramResult {
   DWORD code = 0;
   std::string out, err;
 };
-
-// A build made on Linux runs under Wine, where drive Z: is the root.
-std::wstring ProgramPath() {
-  const fs::path built = fs::path(QELDB_PATH);
-  return (std::string(QELDB_PATH).starts_with('/') ? L"Z:" + built.wstring() : built.wstring());
-}
 
 // Runs qeldb.exe with a command line of wide text, standard output and error into files.
 ProgramResult RunProgram(const std::wstring& arguments, const fs::path& folder) {
@@ -44,7 +40,7 @@ ProgramResult RunProgram(const std::wstring& arguments, const fs::path& folder) 
   startup.hStdInput = INVALID_HANDLE_VALUE;
   startup.hStdOutput = out;
   startup.hStdError = err;
-  std::wstring commandLine = L"\"" + ProgramPath() + L"\" " + arguments;
+  std::wstring commandLine = L"\"" + QeldbProgramPath() + L"\" " + arguments;
   PROCESS_INFORMATION process{};
   ProgramResult result;
   if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
@@ -92,8 +88,7 @@ TEST(QeldbProgram, TakesWideArgumentsAndWritesBytesAsTheyAre) {
       RunProgram(L"report \"" + (folder / L"Fehlt ß.sds").wstring() + L"\"", dir.Path());
   EXPECT_EQ(missing.code, 1u);
   EXPECT_EQ(missing.out, "");
-  const std::u8string shown = (folder / L"Fehlt ß.sds").u8string();
-  EXPECT_EQ(missing.err, std::string(shown.begin(), shown.end()) +
+  EXPECT_EQ(missing.err, Utf8Of(folder / L"Fehlt ß.sds") +
                              ": cannot open the file: No such file or directory\n");
 
   const ProgramResult usage = RunProgram(L"report", dir.Path());

@@ -31,7 +31,7 @@ TEST(ReportPane, TakesTheTextAtOnceAndGivesItBackAsQPlainTextEditHoldsIt) {
   struct Case {
     const char* what;
     QString text;
-    QString expected;  // when empty, as QPlainTextEdit holds it (checked for every row)
+    QString expected;  // also checked against what QPlainTextEdit holds
     int lines;
   } const cases[] = {
       {"LF", QStringLiteral("a\nb"), QStringLiteral("a\nb"), 2},
@@ -232,9 +232,10 @@ TEST(ReportPane, ScrollsByLinesAsQPlainTextEditDoesAndShowsTheLastLineAtTheEnd) 
   struct Case {
     const char* what;
     QString text;
+    bool lineAStep;  // no line wraps: one step of the bar is one line
   } const cases[] = {
-      {"short lines", NumberedLines(1000)},
-      {"lines that wrap", NumberedLines(300, wrapping)},
+      {"short lines", NumberedLines(1000), true},
+      {"lines that wrap", NumberedLines(300, wrapping), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -249,9 +250,8 @@ TEST(ReportPane, ScrollsByLinesAsQPlainTextEditDoesAndShowsTheLastLineAtTheEnd) 
     QScrollBar& bar = *pane.verticalScrollBar();
     EXPECT_EQ(bar.maximum(), edit.verticalScrollBar()->maximum());
     EXPECT_EQ(bar.pageStep(), edit.verticalScrollBar()->pageStep());
-    // One step of the bar is one line (the short ones).
     bar.setValue(10);
-    if (c.text.size() < 20000) {
+    if (c.lineAStep) {
       EXPECT_EQ(pane.linesInView().first, 10);
     }
     // The end: by the bar, then by Ctrl+End.
@@ -310,10 +310,16 @@ TEST(ReportPane, PaintsAsQPlainTextEditDoes) {
     }
     const QImage painted = pane.grab().toImage();
     const QImage expected = edit.grab().toImage();
-    EXPECT_EQ(painted, expected);
     if (painted != expected) {
-      painted.save(QStringLiteral("/tmp/report_pane_%1.png").arg(&c - cases));
-      expected.save(QStringLiteral("/tmp/plain_text_edit_%1.png").arg(&c - cases));
+      // Both pictures kept for a look, where the test's own temporary files go.
+      const QString at = QString::fromStdString(::testing::TempDir());
+      const QString row = QString::number(&c - cases);
+      const QString paintedFile = at + QStringLiteral("report_pane_%1.png").arg(row);
+      const QString expectedFile = at + QStringLiteral("plain_text_edit_%1.png").arg(row);
+      painted.save(paintedFile);
+      expected.save(expectedFile);
+      ADD_FAILURE() << "the pane paints otherwise than QPlainTextEdit: see "
+                    << paintedFile.toStdString() << " and " << expectedFile.toStdString();
     }
   }
 }
