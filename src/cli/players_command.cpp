@@ -50,16 +50,16 @@ int Players(const CommandLine& line, const CommandIo& io) {
   OutputFileSystem fs;
   // A path that cannot take the export is refused before the parse, not after it.
   std::unique_ptr<OutputCommit> commit;
-  if (const int code = runner.Guard(PassRunner::InputName(operand), [&] {
+  const std::string inputName = PassRunner::InputName(operand);
+  if (const int code = runner.Guard(inputName, [&] {
         CommitOptions options = runner.OutputOptions();
-        options.inputName = PassRunner::InputName(operand);
+        options.inputName = inputName;
         commit = PreparePlayerExport(fs, path, input, std::move(options));
       }))
     return code;
   if (const int code = runner.RunFull(operand, io.in)) return code;
-  return runner.Guard(PassRunner::InputName(operand), [&] {
-    WritePlayerExport(*commit, runner.Parser().GetPlayerCollection(), path);
-  });
+  return runner.Guard(
+      inputName, [&] { WritePlayerExport(*commit, runner.Parser().GetPlayerCollection(), path); });
 }
 
 }  // namespace qel::cli
