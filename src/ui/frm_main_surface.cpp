@@ -101,7 +101,7 @@ void frmMain::TakeFeed() {
 void frmMain::DecodeDirtyPanes() {
   for (std::size_t pane = 0; pane < panes_.size(); ++pane) {
     if (!paneDirty_[pane] || paneReady_[pane]) continue;
-    paneDecoded_[pane] = LineIndexedText(DisplayText(paneBytes_[pane]));
+    paneDecoded_[pane] = LineIndexedText::OfNewlineText(DisplayText(paneBytes_[pane]));
     paneReady_[pane] = true;
   }
 }
@@ -120,8 +120,9 @@ void frmMain::FlushSurface(bool yielding) {
     if (yielding) QApplication::processEvents();
     if (!paneDirty_[pane]) continue;
     paneDirty_[pane] = false;
-    LineIndexedText text = paneReady_[pane] ? std::move(paneDecoded_[pane])
-                                            : LineIndexedText(DisplayText(paneBytes_[pane]));
+    LineIndexedText text = paneReady_[pane]
+                               ? std::move(paneDecoded_[pane])
+                               : LineIndexedText::OfNewlineText(DisplayText(paneBytes_[pane]));
     paneReady_[pane] = false;
     paneDecoded_[pane] = LineIndexedText();
     panes_[pane]->SetText(std::move(text));

@@ -59,8 +59,20 @@ QString LineIndexedText::NormalisedBreaks(QString text) {
   return out;
 }
 
+LineIndexedText LineIndexedText::OfNewlineText(QString text) {
+  Q_ASSERT(!HasOtherBreaks(text));
+  LineIndexedText indexed;
+  indexed.text_ = std::move(text);
+  indexed.IndexText();
+  return indexed;
+}
+
 void LineIndexedText::SetText(QString text) {
   text_ = NormalisedBreaks(std::move(text));
+  IndexText();
+}
+
+void LineIndexedText::IndexText() {
   starts_.clear();
   starts_.push_back(0);
   IndexBreaks(text_, 0, starts_);

@@ -13,6 +13,10 @@ class LineIndexedText {
   LineIndexedText() = default;
   explicit LineIndexedText(QString text) { SetText(std::move(text)); }
 
+  // Text whose every line break is '\n' already (as DisplayText gives it), indexed without
+  // looking for other breaks.
+  static LineIndexedText OfNewlineText(QString text);
+
   // Replaces the whole text. Line breaks become '\n' as a text box reads them: CR LF, a lone CR,
   // U+2029 (and the two frame marks U+FDD0, U+FDD1); every other character stays as it is.
   void SetText(QString text);
@@ -40,6 +44,8 @@ class LineIndexedText {
   static QString NormalisedBreaks(QString text);
 
  private:
+  void IndexText();
+
   QString text_;
   std::vector<qsizetype> starts_{0};
 };

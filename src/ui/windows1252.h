@@ -10,7 +10,7 @@ namespace qel {
 // bytes it leaves unassigned become the control characters of the same number).
 QString DecodeWindows1252(std::string_view bytes);
 
-// The same for a text box: CR LF, and a lone CR, become the box's line break.
+// The same for a text box: CR LF, and a lone CR, become '\n', the only line break it then holds.
 QString DisplayText(std::string_view bytes);
 
 }  // namespace qel
