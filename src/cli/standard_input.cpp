@@ -2,6 +2,8 @@
 #include "standard_input.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "byte_buffer.h"
 #include "parse_failure.h"
@@ -17,16 +19,22 @@ ByteSource ReadWholeInput(std::istream& in) {
   ByteBuffer bytes(kPiece);
   std::size_t capacity = kPiece;
   std::size_t total = 0;
+  int error = 0;  // what the system said of a read that failed, when it said anything
   while (in.good()) {
     if (total == capacity) {
       bytes.Grow(2 * capacity, total);
       capacity *= 2;
     }
+    errno = 0;
     in.read(bytes.Data() + total, static_cast<std::streamsize>(std::min(capacity - total, kPiece)));
+    if (in.bad()) error = errno;
     total += static_cast<std::size_t>(in.gcount());
     StopIfInterrupted();
   }
-  if (in.bad()) throw ParseFailure(std::string(kStandardInputName), std::nullopt, "cannot be read");
+  if (in.bad())
+    throw ParseFailure(std::string(kStandardInputName), std::nullopt,
+                       error ? std::string("cannot be read: ") + std::strerror(error)
+                             : std::string("cannot be read"));
   return ByteSource(std::move(bytes), static_cast<std::int64_t>(total));
 }
 

@@ -75,6 +75,8 @@ struct Options {
   std::optional<rlim_t> addressSpace;  // RLIMIT_AS in the child, in bytes
   // Bytes on a pipe as standard input (within a pipe's capacity, 64 KiB); else /dev/null.
   std::optional<std::string> input;
+  // A path opened read-only as standard input, in place of input.
+  std::optional<std::string> inputPath;
   Stdout out = Stdout::kCaptured;
   const StartGate* gate = nullptr;
 };
@@ -146,7 +148,8 @@ class Child {
         if (!written) ::close(ends[0]);
       }
     } else {
-      in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      in = ::open(options.inputPath ? options.inputPath->c_str() : "/dev/null",
+                  O_RDONLY | O_CLOEXEC);
     }
     int execReport[2];
     if (errFd_ < 0 || in < 0 || (options.out != Stdout::kClosed && childOut < 0) ||
@@ -424,6 +427,19 @@ TEST(QeldbProcess, DashIsStandardInputAndStandardOutput) {
     const Ended r = RunToEnd(c.args, {.input = db});
     EXPECT_EQ(r.How(), "exit 0") << c.args[1] << ": " << r.err;
     EXPECT_EQ(r.out, c.out) << c.args[1] << " " << c.args[2];
+  }
+}
+
+TEST(QeldbProcess, StandardInputThatCannotBeReadSaysWhy) {
+  TempDir dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{kQeldb, "report", "-"},
+        std::vector<std::string>{kQeldb, "players", "-", "--out", "-"}}) {
+    const Ended r = RunToEnd(args, {.inputPath = dir.Path().string()});
+    EXPECT_EQ(r.How(), "exit 1") << args[1];
+    EXPECT_EQ(r.err,
+              "(standard input): cannot be read: " + std::string(std::strerror(EISDIR)) + "\n")
+        << args[1];
   }
 }
 
