@@ -41,9 +41,12 @@ grep -q '^Exec=sh -c "cd && exec QELV7DBParser"$' "$root/usr/share/applications/
 # Errors fail; warnings are shown.
 lintian --fail-on error "$deb"
 
-if [ "$(id -u)" -eq 0 ]; then
+# Installed and removed again, whatever the check finds. Where a copy is installed already,
+# it is left as it is, and this package not put over it.
+installed() { dpkg-query -W -f='${Status}' qelv7dbparser 2>/dev/null | grep -q 'ok installed'; }
+if [ "$(id -u)" -eq 0 ] && ! installed; then
+  trap 'rm -rf "$root"; DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq qelv7dbparser >/dev/null' EXIT
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
   /usr/bin/qeldb --version
-  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq qelv7dbparser >/dev/null
 fi
 echo "package: $(basename "$deb") holds every file, lintian finds no error"
