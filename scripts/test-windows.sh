@@ -43,6 +43,7 @@ fi
 linux=${QEL_LINUX_BUILD:-build}
 if [ -x "$linux/src/cli/qeldb" ] && [ -x "$linux/tools/sdsgen/sdsgen" ]; then
   both=$(mktemp -d)
+  trap '"$wineserver" -k || true; rm -rf "$both"' EXIT
   "$linux/tools/sdsgen/sdsgen" --out "$both/linux.sds" --seed 3 >"$both/linux.counts"
   "$wine" "$build/tools/sdsgen/sdsgen.exe" --out "$both/windows.sds" --seed 3 >"$both/windows.counts"
   cmp "$both/linux.sds" "$both/windows.sds"
@@ -53,9 +54,11 @@ if [ -x "$linux/src/cli/qeldb" ] && [ -x "$linux/tools/sdsgen/sdsgen" ]; then
     cmp "$both/linux.$pane" "$both/windows.$pane"
   done
   mkdir "$both/linux" "$both/windows"
-  "$linux/src/cli/qeldb" filter "$both/linux.sds" --out "$both/linux" --quiet >"$both/linux.out" 2>/dev/null
+  # Their messages are kept aside, and shown when a pass fails.
+  "$linux/src/cli/qeldb" filter "$both/linux.sds" --out "$both/linux" --quiet \
+    >"$both/linux.out" 2>"$both/linux.err" || { cat "$both/linux.err" >&2; exit 1; }
   "$wine" "$build/src/cli/qeldb.exe" filter "$both/linux.sds" --out "$both/windows" --quiet \
-    >"$both/windows.out" 2>/dev/null
+    >"$both/windows.out" 2>"$both/windows.err" || { cat "$both/windows.err" >&2; exit 1; }
   cmp "$both/linux.out" "$both/windows.out"
   for file in dbout.sds deleted_objects.sds deleted_objects.tsv; do
     cmp "$both/linux/$file" "$both/windows/$file"
