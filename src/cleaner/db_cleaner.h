@@ -47,8 +47,9 @@ class CDBCleaner : public CDBParser {
   // The plan of the last filter pass, and what it drops in words.
   const FilterPlan& Plan() const { return plan_; }
   const FilterPreview& Preview() const { return preview_; }
-  // Whether the last dry run found the journal of an interrupted commit in the output folder.
-  bool CommitPending() const { return commitPending_; }
+  // What the last dry run found in the output folder: a pending commit, a lock held, whether
+  // only a write can tell that the folder can be written.
+  const CommitOutlook& Outlook() const { return outlook_; }
 
  protected:
   // Classifies every record, prunes the ships and writes both files together.
@@ -63,6 +64,8 @@ class CDBCleaner : public CDBParser {
   void AddToPlan(FilterPlan& plan, std::int64_t start);
   // The dry run.
   void PreviewPass();
+  // dbout.sds, deleted_objects.sds and the manifest, in the output folder.
+  std::vector<std::filesystem::path> OutputNames() const;
   // Classifies the record at dCursor: sets lObjectKind and boRemove and leaves the cursor after
   // what the record's image holds. A frame that cannot be classified stops the pass.
   void FilterNextObject();
@@ -85,7 +88,7 @@ class CDBCleaner : public CDBParser {
   bool dryRun_ = false;
   bool verifyOutputs_ = true;
   std::optional<bool> listDropped_;
-  bool commitPending_ = false;
+  CommitOutlook outlook_;
   std::optional<FileStatus> requiredInput_;
   int lockWaitMs_ = CommitOptions{}.lockWaitMs;
 };

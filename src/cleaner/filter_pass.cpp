@@ -142,9 +142,7 @@ void CDBCleaner::FilterDatabase() {
   // Nothing is written unless every output can be: the folder is checked, locked and mended
   // before the first message, and held until the outputs are in place.
   OutputCommit commit(
-      *fileSystem_, outputFolder_,
-      {outputFolder_ / kDbOutName, outputFolder_ / kDeletedName, outputFolder_ / kManifestName},
-      sFileName,
+      *fileSystem_, outputFolder_, OutputNames(), sFileName,
       CommitOptions{lockWaitMs_, [this] { frmMainRef->YieldToWindow(); },
                     [this](const std::string& path, const std::string& reason) {
                       frmMainRef->Notice(path, reason);
@@ -267,11 +265,14 @@ void CDBCleaner::AddToPlan(FilterPlan& plan, std::int64_t start) {
   plan.entries.push_back(entry);
 }
 
+std::vector<std::filesystem::path> CDBCleaner::OutputNames() const {
+  return {outputFolder_ / kDbOutName, outputFolder_ / kDeletedName, outputFolder_ / kManifestName};
+}
+
 void CDBCleaner::PreviewPass() {
-  // The folder is only looked at: a dry run creates nothing, not even a probe file.
-  CheckFolderExists(*fileSystem_, outputFolder_);
-  FileStatus journal;
-  commitPending_ = fileSystem_->LinkStatus(Utf8Of(JournalPath(outputFolder_)), journal) == 0;
+  // The folder is only looked at: a dry run creates nothing, not even a probe file, and refuses
+  // what the pass would refuse before it writes.
+  outlook_ = LookAtCommit(*fileSystem_, outputFolder_, OutputNames(), sFileName);
 
   // Panes, labels and boxes stay as they are; the window still gets its yields.
   QuietSurface quiet(*frmMainRef);

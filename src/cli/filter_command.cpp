@@ -66,16 +66,26 @@ int Filter(const CommandLine& line, const CommandIo& io) {
   OutputFileSystem fs;
   if (const int code = runner.Guard(Utf8Of(folder), [&] {
         if (dryRun)
-          CheckFolderExists(fs, folder);
+          CheckOutputFolderLooks(fs, folder);
         else
           CheckOutputFolder(fs, folder);
       }))
     return code;
   if (const int code = runner.Run(line.operands.front(), "FilterDB")) return code;
-  if (dryRun && parser.CommitPending())
-    runner.Surface().Notice(AbsolutePath(folder),
-                            "an interrupted commit is pending; the next pass into this folder "
-                            "completes or undoes it");
+  if (dryRun) {
+    const CommitOutlook& outlook = parser.Outlook();
+    const std::string shownFolder = AbsolutePath(folder);
+    if (outlook.lockHeld)
+      runner.Surface().Notice(shownFolder,
+                              "another pass is writing into this folder now; the pass would wait "
+                              "for it, and its interrupted commit, if any, is not judged");
+    if (outlook.pending != Pending::kNone)
+      runner.Surface().Notice(shownFolder, PendingText(outlook.pending));
+    if (outlook.writableUnchecked)
+      runner.Surface().Notice(shownFolder,
+                              "unchecked: whether the pass can create its files here (for this "
+                              "user only a write shows it)");
+  }
 
   const TerminalSurface& surface = runner.Surface();
   if (options.count("json")) {

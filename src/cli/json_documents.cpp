@@ -83,7 +83,13 @@ void WriteFilterJson(std::ostream& out, const QeldbCleaner& parser,
   const FilterPlan& plan = parser.Plan();
   const FilterPreview& preview = parser.Preview();
   doc["dry_run"] = parser.DryRun();
-  if (parser.DryRun()) doc["commit_pending"] = parser.CommitPending();
+  if (parser.DryRun()) {
+    const Pending pending = parser.Outlook().pending;
+    if (pending == Pending::kNone)
+      doc["commit_pending"] = false;
+    else
+      doc["commit_pending"] = pending == Pending::kComplete ? "complete" : "undo";
+  }
   const auto counts = plan.CountsBeforePruning();
   const auto count = [&](OutputGroup group) { return counts[static_cast<std::size_t>(group)]; };
   doc["statistics"] = {

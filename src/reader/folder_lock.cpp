@@ -6,10 +6,8 @@
 #include <cstring>
 
 #include "output_names.h"
-#include "output_targets.h"
 #include "parse_failure.h"
 #include "pass_interrupted.h"
-#include "utf8_path.h"
 
 namespace qel {
 
@@ -17,23 +15,17 @@ namespace {
 constexpr int kPollMs = 20;
 // A lock file with no process number is one whose maker died between creating and writing it.
 constexpr std::int64_t kEmptyLockFileStaleNs = std::int64_t{10} * 1'000'000'000;
+const std::string kLockFile(kLockFileName);
 }  // namespace
 
-FolderLock::FolderLock(OutputFileSystem& fs, const std::filesystem::path& folder,
-                       const std::string& inputPath, int waitMs,
-                       const std::function<void()>& whileWaiting)
-    : fs_(fs), folder_(folder), lockFile_(Utf8Of(folder / std::string(kLockFileName))) {
+FolderLock::FolderLock(OutputFileSystem& fs, const HeldFolder& folder, const std::string& inputPath,
+                       int waitMs, const std::function<void()>& whileWaiting)
+    : fs_(fs), folder_(folder) {
   const std::int64_t deadline = fs_.NowNs() + std::int64_t{waitMs} * 1'000'000;
-  for (;;) {
-    if (!usesLockFile_) {
-      const int error = fs_.LockFolder(Utf8Of(folder_), handle_);
-      if (error == 0) break;
-      if (error != EWOULDBLOCK) usesLockFile_ = true;  // no such locks here: a lock file
-    }
-    if (usesLockFile_ && TryLockFile()) break;
+  while (!TryLock()) {
     if (fs_.NowNs() >= deadline)
       throw ParseFailure(inputPath, std::nullopt,
-                         "another pass is writing into " + ShownName(AbsolutePath(folder_)));
+                         "another pass is writing into " + ShownName(folder_.Path()));
     if (whileWaiting) whileWaiting();
     StopIfInterrupted();
     fs_.Pause(kPollMs);
@@ -44,31 +36,57 @@ FolderLock::FolderLock(OutputFileSystem& fs, const std::filesystem::path& folder
 FolderLock::~FolderLock() {
   if (!held_) return;
   if (usesLockFile_)
-    fs_.Remove(lockFile_);
+    fs_.RemoveIn(folder_.Handle(), kLockFile);
   else
     fs_.UnlockFolder(handle_);
 }
 
+bool FolderLock::HeldByAnother(OutputFileSystem& fs, const HeldFolder& folder) {
+  int lock = -1;
+  const int error = fs.LockFolder(folder.Handle(), lock);
+  if (error == 0) fs.UnlockFolder(lock);
+  if (error != EWOULDBLOCK && error != 0) {
+    // No such locks here: a lock file of a running pass tells.
+    std::string text;
+    long process = 0;
+    if (fs.ReadSmallFileIn(folder.Handle(), kLockFile, text) != 0) return false;
+    const auto [end, parsed] = std::from_chars(text.data(), text.data() + text.size(), process);
+    return parsed == std::errc() && end != text.data() && fs.ProcessRunning(process);
+  }
+  return error == EWOULDBLOCK;
+}
+
+bool FolderLock::TryLock() {
+  if (!usesLockFile_) {
+    const int error = fs_.LockFolder(folder_.Handle(), handle_);
+    if (error == 0) return true;
+    if (error == EWOULDBLOCK) return false;
+    usesLockFile_ = true;  // no such locks here: a lock file
+  }
+  return TryLockFile();
+}
+
 bool FolderLock::TryLockFile() {
   int handle = -1;
-  const int error = fs_.CreateExclusive(lockFile_, handle);
+  const int error = fs_.CreateExclusiveIn(folder_.Handle(), kLockFile, handle);
   if (error == 0) {
     const std::string text = std::to_string(fs_.CurrentProcess()) + "\n";
     const long written = fs_.Write(handle, text.data(), text.size());
     fs_.Close(handle);
     if (written != static_cast<long>(text.size())) {
-      fs_.Remove(lockFile_);
-      throw ParseFailure(Utf8Of(folder_), std::nullopt,
+      fs_.RemoveIn(folder_.Handle(), kLockFile);
+      throw ParseFailure(folder_.Path(), std::nullopt,
                          std::string("the output folder cannot be written: ") +
                              std::strerror(written < 0 ? static_cast<int>(-written) : ENOSPC));
     }
     return true;
   }
   if (error != EEXIST)
-    throw ParseFailure(Utf8Of(folder_), std::nullopt,
+    throw ParseFailure(folder_.Path(), std::nullopt,
                        std::string("the output folder cannot be locked: ") + std::strerror(error));
   std::string text;
-  if (fs_.ReadSmallFile(lockFile_, text) != 0) return false;  // removed meanwhile: try again
+  if (fs_.ReadSmallFileIn(folder_.Handle(), kLockFile, text) != 0)
+    return false;  // removed meanwhile: try again
   long process = 0;
   const auto [end, parsed] = std::from_chars(text.data(), text.data() + text.size(), process);
   bool stale = false;
@@ -76,10 +94,10 @@ bool FolderLock::TryLockFile() {
     stale = !fs_.ProcessRunning(process);
   } else {
     FileStatus status;
-    stale = fs_.Status(lockFile_, status) == 0 &&
+    stale = fs_.StatusIn(folder_.Handle(), kLockFile, status) == 0 &&
             fs_.NowNs() - status.modifiedNs > kEmptyLockFileStaleNs;
   }
-  if (stale) fs_.Remove(lockFile_);  // its pass was killed: take it over on the next try
+  if (stale) fs_.RemoveIn(folder_.Handle(), kLockFile);  // its pass was killed: take it over
   return false;
 }
 

@@ -1,10 +1,10 @@
 // One writing pass at a time per output folder.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "held_folder.h"
 #include "output_file_system.h"
 
 namespace qel {
@@ -17,19 +17,23 @@ class FolderLock {
   // Waits up to waitMs for a pass that holds the folder, calling whileWaiting now and then, then
   // fails with "FILE: another pass is writing into FOLDER" (FILE: inputPath). An interrupt stops
   // the wait.
-  FolderLock(OutputFileSystem& fs, const std::filesystem::path& folder,
-             const std::string& inputPath, int waitMs, const std::function<void()>& whileWaiting);
+  FolderLock(OutputFileSystem& fs, const HeldFolder& folder, const std::string& inputPath,
+             int waitMs, const std::function<void()>& whileWaiting);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
+  // Whether another pass holds the folder now, without waiting and without keeping the lock.
+  static bool HeldByAnother(OutputFileSystem& fs, const HeldFolder& folder);
+
  private:
+  // One try; false while another running pass holds it.
+  bool TryLock();
   // One try of the lock file; false while another running pass holds it.
   bool TryLockFile();
 
   OutputFileSystem& fs_;
-  std::filesystem::path folder_;
-  std::string lockFile_;
+  const HeldFolder& folder_;
   int handle_ = -1;
   bool usesLockFile_ = false;
   bool held_ = false;

@@ -1,12 +1,12 @@
 // Writing output sets whole or not at all.
 #include "output_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 
-#include "commit_journal.h"
 #include "interrupts.h"
 #include "output_names.h"
 #include "output_writer.h"
@@ -24,13 +24,30 @@ namespace {
 }
 
 // "dbout.sds and deleted_objects.sds"
-std::string NamesOf(const std::vector<std::string>& paths) {
+std::string NamesOf(const std::vector<JournalEntry>& entries) {
   std::string names;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (i) names += i + 1 == paths.size() ? " and " : ", ";
-    names += ShownName(Utf8Of(PathOf(paths[i]).filename()));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i) names += i + 1 == entries.size() ? " and " : ", ";
+    names += ShownName(entries[i].output);
   }
   return names;
+}
+
+// The names a journal in the folder may name: this commit's, and the filter pass's set, which
+// any pass writing into the folder may find there.
+std::vector<std::string> OutputsOf(const std::vector<std::filesystem::path>& names) {
+  std::vector<std::string> outputs(std::begin(kFilterOutputNames), std::end(kFilterOutputNames));
+  for (const auto& name : names) outputs.push_back(Utf8Of(name.filename()));
+  return outputs;
+}
+
+void SyncFoldersOf(OutputFileSystem& fs, const std::vector<OutputTarget>& targets) {
+  std::vector<const HeldFolder*> done;
+  for (const OutputTarget& t : targets)
+    if (std::find(done.begin(), done.end(), t.folder) == done.end()) {
+      fs.SyncFolderIn(t.folder->Handle());
+      done.push_back(t.folder);
+    }
 }
 
 }  // namespace
@@ -41,45 +58,44 @@ OutputCommit::OutputCommit(OutputFileSystem& fs, std::filesystem::path folder,
     : fs_(fs),
       folder_(std::move(folder)),
       names_(std::move(names)),
+      outputs_(OutputsOf(names_)),
       inputPath_(std::move(inputPath)),
       options_(std::move(options)) {
-  CheckOutputFolder(fs_, folder_);
+  folders_.own = std::make_unique<HeldFolder>(fs_, Utf8Of(folder_));
+  folders_.own->RequireWritable();
+  targets_ = ResolveTargets(fs_, names_, folders_);
+  for (const auto& linked : folders_.linked) linked->RequireWritable();
   std::string shownInput = !inputPath_.empty() ? inputPath_ : options_.inputName;
   if (shownInput.empty() && !names_.empty()) shownInput = Utf8Of(names_.front());
-  lock_ = std::make_unique<FolderLock>(fs_, folder_, shownInput, options_.lockWaitMs,
-                                       options_.whileWaiting);
+  // Always in one order, so that two passes that share folders never wait for each other.
+  for (const HeldFolder* held : folders_.InLockOrder())
+    locks_.push_back(std::make_unique<FolderLock>(fs_, *held, shownInput, options_.lockWaitMs,
+                                                  options_.whileWaiting));
   Repair();
-  PlanTargets(fs_, names_, inputPath_);
+  CheckTargets(fs_, targets_, inputPath_);
 }
 
 OutputCommit::~OutputCommit() = default;
 
 void OutputCommit::Repair() {
   auto notice = [&](const std::string& reason) {
-    if (options_.notice) options_.notice(AbsolutePath(folder_), reason);
+    if (options_.notice) options_.notice(folders_.own->Path(), reason);
   };
-  std::vector<std::string> journalTargets;
-  const Recovery recovery = RecoverInterruptedCommit(fs_, folder_, journalTargets);
-  if (recovery == Recovery::kCompleted)
+  const JournalFolders journalFolders(*folders_.own, targets_);
+  const JournalFinding found = RecoverInterruptedCommit(fs_, journalFolders, outputs_);
+  if (found.pending == Pending::kComplete)
     notice(
         "an earlier pass was stopped while it replaced its outputs; its commit was completed: "
         "the new " +
-        NamesOf(journalTargets) + " are in place");
-  if (recovery == Recovery::kRolledBack)
+        NamesOf(found.entries) + " are in place");
+  if (found.pending == Pending::kUndo)
     notice(
         "an earlier pass was stopped while it replaced its outputs; its commit was undone: "
         "the old " +
-        NamesOf(journalTargets) + " are back in place");
+        NamesOf(found.entries) + " are back in place");
 
-  std::vector<std::string> folders = {AbsolutePath(folder_)};
-  for (const auto& name : names_) {
-    try {
-      folders.push_back(AbsolutePath(FolderOf(ResolveLinks(fs_, name))));
-    } catch (const ParseFailure&) {
-      // the check after this names the fault
-    }
-  }
-  const FreedSpace freed = RemoveStaleTemporaries(fs_, folders);
+  const FreedSpace freed =
+      RemoveStaleTemporaries(fs_, folders_.InLockOrder(), journalFolders, found.entries);
   if (freed.files > 0)
     notice("removed " + std::to_string(freed.files) + " temporary file" +
            (freed.files == 1 ? "" : "s") + " left by an interrupted pass (" +
@@ -105,7 +121,8 @@ void OutputCommit::Commit(const OutputLayout& layout) {
   if (layout.regions.size() != names_.size())
     throw std::logic_error("a commit's files are its names");
   // Checked again: a target may have been made or replaced while the pass ran.
-  const std::vector<OutputTarget> targets = PlanTargets(fs_, names_, inputPath_);
+  CheckTargets(fs_, targets_, inputPath_);
+  const std::vector<OutputTarget>& targets = targets_;
   // A reader that closes standard output must not end the process between two renames.
   const BrokenPipeHold pipeHeld;
   Temporaries temps(fs_);
@@ -116,22 +133,21 @@ void OutputCommit::Commit(const OutputLayout& layout) {
     writer.Finish();
     if (options_.verify) writer.Verify(options_.progress);
     writer.Seal();
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-      const std::string& temp = writer.TempPath(i);
-      entries.push_back({AbsolutePath(targets[i].target), temp, temp + ".old", targets[i].existed,
-                         writer.Written(i).device, writer.Written(i).inode});
-    }
+    for (std::size_t i = 0; i < targets.size(); ++i)
+      entries.push_back(EntryFor(targets[i], writer.TempName(i), writer.Written(i)));
   }
   if (options_.beforeSwap) options_.beforeSwap();
   // The last point at which an interrupt stops the pass: from the journal on, one noted during
   // the swap waits until the new set is in place, and the pass completes.
   StopIfInterrupted();
-  WriteJournal(fs_, folder_, entries);
+  const HeldFolder& own = *folders_.own;
+  WriteJournal(fs_, own, entries);
 
+  const JournalFolders journalFolders(own, targets_);
   auto undo = [&](const std::filesystem::path& shown, const std::string& what, int error) {
-    if (RollBack(fs_, entries)) {
-      fs_.Remove(Utf8Of(JournalPath(folder_)));
-      fs_.SyncFolder(Utf8Of(folder_));
+    if (RollBack(fs_, journalFolders, entries)) {
+      RemoveJournal(fs_, own);
+      fs_.SyncFolderIn(own.Handle());
       temps.Forget();
     } else {
       temps.Keep();  // the next pass plays the journal back
@@ -140,18 +156,40 @@ void OutputCommit::Commit(const OutputLayout& layout) {
   };
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (entries[i].existed)
-      if (const int error = fs_.Rename(entries[i].target, entries[i].aside))
+      if (const int error =
+              fs_.RenameIn(targets[i].folder->Handle(), entries[i].target, entries[i].aside))
         undo(targets[i].shownName, "cannot move the old file aside", error);
   for (std::size_t i = 0; i < entries.size(); ++i)
-    if (const int error = fs_.Rename(entries[i].temp, entries[i].target))
+    if (const int error =
+            fs_.RenameIn(targets[i].folder->Handle(), entries[i].temp, entries[i].target))
       undo(targets[i].shownName, "cannot put the file in place", error);
   temps.Forget();
-  SyncFoldersOf(fs_, entries);
-  for (const JournalEntry& e : entries)
-    if (e.existed) fs_.Remove(e.aside);
+  SyncFoldersOf(fs_, targets);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].existed) fs_.RemoveIn(targets[i].folder->Handle(), entries[i].aside);
   // Not flushed: a journal that comes back after a crash names new files already in place, and
   // the next pass only completes what is complete.
-  fs_.Remove(Utf8Of(JournalPath(folder_)));
+  RemoveJournal(fs_, own);
+}
+
+CommitOutlook LookAtCommit(OutputFileSystem& fs, const std::filesystem::path& folder,
+                           const std::vector<std::filesystem::path>& names,
+                           const std::string& inputPath) {
+  CommitOutlook outlook;
+  TargetFolders folders;
+  folders.own = std::make_unique<HeldFolder>(fs, Utf8Of(folder));
+  outlook.writableUnchecked = !folders.own->RequireLooksWritable();
+  std::vector<OutputTarget> targets = ResolveTargets(fs, names, folders);
+  for (const auto& linked : folders.linked)
+    outlook.writableUnchecked = !linked->RequireLooksWritable() || outlook.writableUnchecked;
+  for (const HeldFolder* held : folders.InLockOrder())
+    outlook.lockHeld = outlook.lockHeld || FolderLock::HeldByAnother(fs, *held);
+  // A journal beside a running pass is that pass's own, and says nothing of what comes next.
+  if (!outlook.lockHeld)
+    outlook.pending =
+        InspectJournal(fs, JournalFolders(*folders.own, targets), OutputsOf(names)).pending;
+  CheckTargets(fs, targets, inputPath);
+  return outlook;
 }
 
 }  // namespace qel

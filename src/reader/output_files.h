@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commit_journal.h"
 #include "folder_lock.h"
 #include "output_file_system.h"
 #include "output_targets.h"
@@ -63,9 +64,10 @@ struct CommitOptions {
   std::string inputName;
 };
 
-// An output set from the folder check to the end of its commit. Creating it locks the folder,
-// finishes or undoes a commit that was interrupted there, removes temporaries left by killed
-// passes and checks every target (PlanTargets). Commit then writes each file to a temporary file
+// An output set from the folder check to the end of its commit. Creating it follows the names'
+// trusted links, locks the output folder and every folder they lead into, finishes or undoes a
+// commit that was interrupted there, removes temporaries left by killed passes and checks every
+// target (CheckTargets). Commit then writes each file to a temporary file
 // beside its target, flushed to disk, and swaps them all in: a failure, an interrupt or a crash
 // at any point leaves the whole old set or the whole new set. A target that is a symbolic link
 // keeps its link; a replaced file keeps its mode (and, for root, its owner and group), a new one
@@ -90,9 +92,24 @@ class OutputCommit {
   OutputFileSystem& fs_;
   std::filesystem::path folder_;
   std::vector<std::filesystem::path> names_;
+  std::vector<std::string> outputs_;  // the names a journal found here may name
   std::string inputPath_;
   CommitOptions options_;
-  std::unique_ptr<FolderLock> lock_;
+  TargetFolders folders_;
+  std::vector<OutputTarget> targets_;
+  std::vector<std::unique_ptr<FolderLock>> locks_;
 };
+
+// What a commit of these names would meet, found as a dry run must: every refusal the commit
+// would make before writing is thrown as it throws it, and nothing is created, repaired or
+// waited for.
+struct CommitOutlook {
+  Pending pending = Pending::kNone;  // what the commit would do first with a journal there
+  bool writableUnchecked = false;    // whether the folders can be written only a write tells
+  bool lockHeld = false;             // another pass is writing there now (its journal not judged)
+};
+CommitOutlook LookAtCommit(OutputFileSystem& fs, const std::filesystem::path& folder,
+                           const std::vector<std::filesystem::path>& names,
+                           const std::string& inputPath);
 
 }  // namespace qel

@@ -16,8 +16,64 @@ namespace {
   throw ParseFailure(Utf8Of(file), std::nullopt, what + ": " + std::strerror(error));
 }
 
-std::filesystem::path Normal(const std::filesystem::path& path) {
-  return std::filesystem::absolute(path).lexically_normal();
+constexpr int kMostHops = 40;
+
+// The hops of a chain of links, from the first link to the name the last one leads to.
+struct LinkChain {
+  std::vector<std::filesystem::path> links;
+  std::filesystem::path end;
+};
+
+LinkChain ChainFrom(OutputFileSystem& fs, const HeldFolder& folder, const std::string& name,
+                    const std::filesystem::path& shown) {
+  LinkChain chain;
+  FileStatus status;
+  // The first hop through the held folder: a name that is no link is never looked up by path.
+  if (fs.StatusIn(folder.Handle(), name, status) != 0 || status.kind != FileKind::kLink) {
+    chain.end = PathOf(folder.Path()) / PathOf(name);
+    return chain;
+  }
+  std::filesystem::path path = PathOf(folder.Path()) / PathOf(name);
+  std::string target;
+  if (const int error = fs.ReadLinkIn(folder.Handle(), name, target))
+    FailOn(shown, "cannot read the link", error);
+  for (;;) {
+    chain.links.push_back(path);
+    const std::filesystem::path next = PathOf(target);
+    path = (next.is_absolute() ? next : FolderOf(path) / next).lexically_normal();
+    if (fs.LinkStatus(Utf8Of(path), status) != 0 || status.kind != FileKind::kLink) break;
+    if (chain.links.size() == kMostHops) FailOn(shown, "cannot follow the link", ELOOP);
+    if (const int error = fs.ReadLink(Utf8Of(path), target))
+      FailOn(shown, "cannot read the link", error);
+  }
+  chain.end = path;
+  return chain;
+}
+
+// Who may have made a link that a pass follows; see ResolveTargets.
+void RequireTrusted(OutputFileSystem& fs, const LinkChain& chain,
+                    const std::filesystem::path& shown) {
+  const std::string user = fs.CurrentUser();
+  const bool administrator = fs.RunsAsAdministrator();
+  std::string endOwner;  // looked up once, only when it matters
+  for (const std::filesystem::path& link : chain.links) {
+    std::string owner, folderOwner;
+    if (const int error = fs.OwnerOf(Utf8Of(link), false, owner))
+      FailOn(shown, "cannot read the link", error);
+    if (owner == user) continue;
+    bool trusted =
+        fs.OwnerOf(Utf8Of(FolderOf(link)), true, folderOwner) == 0 && owner == folderOwner;
+    if (trusted && administrator) {
+      if (endOwner.empty() && fs.OwnerOf(Utf8Of(chain.end), true, endOwner) != 0 &&
+          fs.OwnerOf(Utf8Of(FolderOf(chain.end)), true, endOwner) != 0)
+        endOwner = "(unknown)";
+      trusted = owner == endOwner;
+    }
+    if (!trusted)
+      throw ParseFailure(
+          Utf8Of(shown), std::nullopt,
+          "cannot replace the file: it is a link made by another user (uid " + owner + ")");
+  }
 }
 
 }  // namespace
@@ -32,84 +88,97 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
-// A symbolic link is followed, so that the file it points to is replaced and the link stays.
-std::filesystem::path ResolveLinks(OutputFileSystem& fs, std::filesystem::path path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    FileStatus status;
-    if (fs.LinkStatus(Utf8Of(path), status) != 0 || status.kind != FileKind::kLink) return path;
-    std::string target;
-    if (const int error = fs.ReadLink(Utf8Of(path), target))
-      FailOn(path, "cannot read the link", error);
-    const std::filesystem::path next = PathOf(target);
-    path = next.is_absolute() ? next : FolderOf(path) / next;
-  }
-  FailOn(path, "cannot follow the link", ELOOP);
-}
-
-void CheckFolderExists(OutputFileSystem& fs, const std::filesystem::path& folder) {
-  // Named by its absolute path: "." tells nobody which folder it was.
-  const std::filesystem::path shown = PathOf(AbsolutePath(folder));
-  FileStatus status;
-  if (const int error = fs.Status(Utf8Of(folder), status))
-    FailOn(shown, "the output folder cannot be used", error);
-  if (status.kind != FileKind::kFolder) FailOn(shown, "the output folder cannot be used", ENOTDIR);
-}
-
 void CheckOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder) {
-  CheckFolderExists(fs, folder);
-  if (const int error = fs.CanWrite(Utf8Of(folder)))
-    FailOn(PathOf(AbsolutePath(folder)), "the output folder cannot be written", error);
+  HeldFolder(fs, Utf8Of(folder)).RequireWritable();
 }
 
-std::vector<OutputTarget> PlanTargets(OutputFileSystem& fs,
-                                      const std::vector<std::filesystem::path>& names,
-                                      const std::string& inputPath) {
-  FileStatus input;
-  const bool inputKnown = fs.Status(inputPath, input) == 0;
-  std::vector<OutputTarget> planned;
-  std::vector<FileStatus> existing;
-  std::vector<std::filesystem::path> checkedFolders;  // each tried once: a probe file apiece
-  for (const std::filesystem::path& name : names) {
+bool CheckOutputFolderLooks(OutputFileSystem& fs, const std::filesystem::path& folder) {
+  return HeldFolder(fs, Utf8Of(folder)).RequireLooksWritable();
+}
+
+std::vector<const HeldFolder*> TargetFolders::InLockOrder() const {
+  std::vector<const HeldFolder*> all{own.get()};
+  for (const auto& folder : linked) all.push_back(folder.get());
+  std::sort(all.begin(), all.end(), [](const HeldFolder* a, const HeldFolder* b) {
+    return std::pair(a->Identity().device, a->Identity().inode) <
+           std::pair(b->Identity().device, b->Identity().inode);
+  });
+  return all;
+}
+
+std::vector<OutputTarget> ResolveTargets(OutputFileSystem& fs,
+                                         const std::vector<std::filesystem::path>& names,
+                                         TargetFolders& folders) {
+  std::vector<OutputTarget> targets;
+  for (const std::filesystem::path& shown : names) {
     OutputTarget t;
-    t.shownName = name;
-    t.target = ResolveLinks(fs, name);
-    const std::filesystem::path folder = Normal(FolderOf(t.target));
-    if (std::find(checkedFolders.begin(), checkedFolders.end(), folder) == checkedFolders.end()) {
-      CheckOutputFolder(fs, FolderOf(t.target));
-      checkedFolders.push_back(folder);
+    t.shownName = shown;
+    t.output = Utf8Of(shown.filename());
+    const LinkChain chain = ChainFrom(fs, *folders.own, t.output, shown);
+    RequireTrusted(fs, chain, shown);
+    t.target = chain.end;
+    t.name = Utf8Of(chain.end.filename());
+    t.linked = !chain.links.empty();
+    t.folder = folders.own.get();
+    if (t.linked) {
+      // A folder reached by several links is held once, and the output folder is never held
+      // twice: one lock each.
+      auto held = std::make_unique<HeldFolder>(fs, Utf8Of(FolderOf(chain.end)));
+      if (held->IsFolder(folders.own->Identity())) {
+        t.folder = folders.own.get();
+      } else {
+        const auto same =
+            std::find_if(folders.linked.begin(), folders.linked.end(),
+                         [&](const auto& other) { return held->IsFolder(other->Identity()); });
+        t.folder = same != folders.linked.end()
+                       ? same->get()
+                       : folders.linked.emplace_back(std::move(held)).get();
+      }
     }
+    targets.push_back(std::move(t));
+  }
+  return targets;
+}
+
+void CheckTargets(OutputFileSystem& fs, std::vector<OutputTarget>& targets,
+                  const std::string& inputPath) {
+  FileStatus input;
+  const bool inputKnown = !inputPath.empty() && fs.Status(inputPath, input) == 0;
+  std::vector<FileStatus> existing;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    OutputTarget& t = targets[i];
+    const std::string name = Utf8Of(t.shownName);
     t.mode = fs.NewFileMode();
+    t.existed = false;
     FileStatus old;
-    if (fs.Status(Utf8Of(t.target), old) == 0) {
+    if (fs.StatusIn(t.folder->Handle(), t.name, old) == 0) {
       if (inputKnown && old.SameFile(input))
-        throw ParseFailure(Utf8Of(name), std::nullopt,
+        throw ParseFailure(name, std::nullopt,
                            "is the input file itself; it is never written over");
-      if (old.kind == FileKind::kFolder) FailOn(name, "cannot replace the file", EISDIR);
-      // A device or FIFO would be swapped for a plain file: /dev/null among them, for root.
+      if (old.kind == FileKind::kFolder) FailOn(t.shownName, "cannot replace the file", EISDIR);
+      // A device or FIFO would be swapped for a plain file: /dev/null among them, for root. A
+      // link here was made after the name was followed: it is not followed a second time.
       if (old.kind != FileKind::kRegular)
-        throw ParseFailure(Utf8Of(name), std::nullopt,
-                           "cannot replace the file: it is not a regular file");
+        throw ParseFailure(name, std::nullopt, "cannot replace the file: it is not a regular file");
       // Windows will not replace a read-only file: refused before any file is swapped.
       if (old.readOnly)
-        throw ParseFailure(Utf8Of(name), std::nullopt, "cannot be replaced: it is read-only");
+        throw ParseFailure(name, std::nullopt, "cannot be replaced: it is read-only");
       t.existed = true;
       t.mode = old.mode;
       t.owner = old.owner;
       t.group = old.group;
     }
     // Two names that lead to one file would leave only the second output in it.
-    for (std::size_t i = 0; i < planned.size(); ++i) {
-      const bool sameName = Normal(planned[i].target) == Normal(t.target);
-      const bool sameFile = t.existed && planned[i].existed && existing[i].SameFile(old);
+    for (std::size_t j = 0; j < i; ++j) {
+      const bool sameName = targets[j].folder == t.folder && targets[j].name == t.name;
+      const bool sameFile = t.existed && targets[j].existed && existing[j].SameFile(old);
       if (sameName || sameFile)
-        throw ParseFailure(Utf8Of(name), std::nullopt,
-                           "is the same file as " + ShownName(Utf8Of(planned[i].shownName)) +
+        throw ParseFailure(name, std::nullopt,
+                           "is the same file as " + ShownName(Utf8Of(targets[j].shownName)) +
                                "; the two outputs must be two files");
     }
-    planned.push_back(t);
     existing.push_back(old);
   }
-  return planned;
 }
 
 }  // namespace qel

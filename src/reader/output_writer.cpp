@@ -65,13 +65,12 @@ class BlockCapture : public OutputSink {
 
 Temporaries::~Temporaries() {
   if (keep_) return;
-  for (const std::string& path : paths_)
-    if (!path.empty()) fs_.Remove(path);
+  for (const Named& file : files_) fs_.RemoveIn(file.folder, file.name);
 }
 
 struct OutputWriter::File {
   const OutputTarget* target = nullptr;
-  std::string temp;  // its path, also held by the commit's temporaries
+  std::string temp;  // its name in the target's folder, also held by the commit's temporaries
   int handle = -1;
   std::vector<Region> regions;
   FileStatus written;
@@ -91,14 +90,12 @@ OutputWriter::OutputWriter(OutputFileSystem& fs, const std::vector<OutputTarget>
         region.length = length;
         start += std::max<std::int64_t>(length, 0);
       }
-      std::string name = AbsolutePath(FolderOf(targets[i].target)) + "/" +
-                         OwnFilePrefix(fs.CurrentProcess()) + Utf8Of(targets[i].target.filename()) +
-                         ".XXXXXX";
-      if (const int error = fs.CreateTemp(name, file->handle))
+      std::string name = OwnFilePrefix(fs.CurrentProcess()) + targets[i].name + ".XXXXXX";
+      if (const int error = fs.CreateTempIn(targets[i].folder->Handle(), name, file->handle))
         FailOn(targets[i].shownName, "cannot create the file", error);
       file->temp = std::move(name);
       files_.push_back(std::move(file));
-      temps.Add() = files_.back()->temp;
+      temps.Add(targets[i].folder->Handle(), files_.back()->temp);
     }
   } catch (...) {
     // No destructor runs for a constructor that throws, and Windows keeps an open file's name
@@ -188,7 +185,7 @@ void OutputWriter::Seal() {
     f.handle = -1;
     if (!error) error = closeError;
     if (error) FailOn(f.target->shownName, "cannot write the file", error);
-    if (const int statusError = fs_.Status(f.temp, f.written))
+    if (const int statusError = fs_.StatusIn(f.target->folder->Handle(), f.temp, f.written))
       FailOn(f.target->shownName, "cannot write the file", statusError);
   }
 }
@@ -267,11 +264,12 @@ void OutputWriter::Verify(
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const File& f = *files_[i];
     ReadBack readBack(f.regions);
-    if (const int error = fs_.ReadWhole(f.temp, [&](std::string_view chunk) {
-          readBack.Feed(chunk);
-          checked += static_cast<std::int64_t>(chunk.size());
-          if (progress) progress("Checking", checked, total);
-        }))
+    if (const int error =
+            fs_.ReadWholeIn(f.target->folder->Handle(), f.temp, [&](std::string_view chunk) {
+              readBack.Feed(chunk);
+              checked += static_cast<std::int64_t>(chunk.size());
+              if (progress) progress("Checking", checked, total);
+            }))
       FailOn(f.target->shownName, "cannot read the written file back", error);
     readBack.End();
     if (!readBack.Found()) continue;
@@ -293,7 +291,7 @@ void OutputWriter::Verify(
   }
 }
 
-const std::string& OutputWriter::TempPath(std::size_t file) const { return files_[file]->temp; }
+const std::string& OutputWriter::TempName(std::size_t file) const { return files_[file]->temp; }
 const FileStatus& OutputWriter::Written(std::size_t file) const { return files_[file]->written; }
 
 }  // namespace qel

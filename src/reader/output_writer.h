@@ -22,13 +22,17 @@ class Temporaries {
   ~Temporaries();
   Temporaries(const Temporaries&) = delete;
   Temporaries& operator=(const Temporaries&) = delete;
-  std::string& Add() { return paths_.emplace_back(); }
+  void Add(int folder, const std::string& name) { files_.push_back({folder, name}); }
   void Keep() { keep_ = true; }
-  void Forget() { paths_.clear(); }
+  void Forget() { files_.clear(); }
 
  private:
+  struct Named {
+    int folder;
+    std::string name;
+  };
   OutputFileSystem& fs_;
-  std::vector<std::string> paths_;
+  std::vector<Named> files_;
   bool keep_ = false;
 };
 
@@ -55,7 +59,8 @@ class OutputWriter : public OutputSink {
   // Gives each file the old one's owner and mode, flushes it to the disk and closes it.
   void Seal();
 
-  const std::string& TempPath(std::size_t file) const;
+  // The temporary's name, in its target's folder.
+  const std::string& TempName(std::size_t file) const;
   const FileStatus& Written(std::size_t file) const;
 
   struct File;

@@ -1,25 +1,34 @@
 // Removing what killed passes left behind.
 #include "stale_temporaries.h"
 
-#include <set>
+#include <algorithm>
 
 #include "output_names.h"
 
 namespace qel {
 
-FreedSpace RemoveStaleTemporaries(OutputFileSystem& fs, const std::vector<std::string>& folders) {
+FreedSpace RemoveStaleTemporaries(OutputFileSystem& fs,
+                                  const std::vector<const HeldFolder*>& folders,
+                                  const JournalFolders& journalFolders,
+                                  const std::vector<JournalEntry>& journalNames) {
   FreedSpace freed;
   const long self = fs.CurrentProcess();
-  for (const std::string& folder : std::set<std::string>(folders.begin(), folders.end())) {
+  auto named = [&](const HeldFolder* folder, const std::string& name) {
+    return std::any_of(journalNames.begin(), journalNames.end(), [&](const JournalEntry& e) {
+      return journalFolders.Of(e) == folder && (name == e.temp || name == e.aside);
+    });
+  };
+  for (const HeldFolder* folder : folders) {
     std::vector<std::string> names;
-    if (fs.ListFolder(folder, names) != 0) continue;
+    if (fs.ListFolderIn(folder->Handle(), names) != 0) continue;
     for (const std::string& name : names) {
       const long process = ProcessOfOwnFile(name);
       if (process < 0 || process == self || fs.ProcessRunning(process)) continue;
-      const std::string path = folder + "/" + name;
+      if (named(folder, name)) continue;
       FileStatus status;
-      if (fs.LinkStatus(path, status) != 0 || status.kind != FileKind::kRegular) continue;
-      if (fs.Remove(path) != 0) continue;
+      if (fs.StatusIn(folder->Handle(), name, status) != 0 || status.kind != FileKind::kRegular)
+        continue;
+      if (fs.RemoveIn(folder->Handle(), name) != 0) continue;
       ++freed.files;
       freed.bytes += status.size;
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "commit_journal.h"
+#include "held_folder.h"
 #include "output_file_system.h"
 
 namespace qel {
@@ -14,8 +16,12 @@ struct FreedSpace {
   std::int64_t bytes = 0;
 };
 
-// Removes, from each folder, the files of the tool's own naming whose process no longer runs.
-// Called under the folder's lock, after an interrupted commit was dealt with.
-FreedSpace RemoveStaleTemporaries(OutputFileSystem& fs, const std::vector<std::string>& folders);
+// Removes, from each folder, the regular files of the tool's own naming whose process no longer
+// runs, except those a journal names (kept: the journal's recovery looks at them). Called under
+// the folders' locks, after an interrupted commit was dealt with.
+FreedSpace RemoveStaleTemporaries(OutputFileSystem& fs,
+                                  const std::vector<const HeldFolder*>& folders,
+                                  const JournalFolders& journalFolders,
+                                  const std::vector<JournalEntry>& journalNames);
 
 }  // namespace qel

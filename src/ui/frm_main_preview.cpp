@@ -59,7 +59,7 @@ void frmMain::PreviewFilter() {
   bool runPass = false;
   {
     frmPreview dialog(objParser->Preview(), aiRetention, std::move(dropped),
-                      objParser->CommitPending(), this);
+                      objParser->Outlook().pending, this);
     services_.runModal(dialog);
     runPass = dialog.RunPassChosen();
   }

@@ -149,7 +149,7 @@ QTableView* DroppedTable(QWidget* parent, DroppedRecordsModel::Rows dropped) {
 }  // namespace
 
 frmPreview::frmPreview(const FilterPreview& preview, const std::vector<RetentionCount>& aiRetention,
-                       DroppedRecordsModel::Rows dropped, bool commitPending, QWidget* parent)
+                       DroppedRecordsModel::Rows dropped, Pending pending, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("frmPreview"));
   setWindowTitle(QStringLiteral("Preview Filter DB"));
@@ -181,10 +181,12 @@ frmPreview::frmPreview(const FilterPreview& preview, const std::vector<Retention
   summary->addWidget(grpRetention, 2);
   layout->addLayout(summary);
 
-  if (commitPending)
-    layout->addWidget(Text(this, "lblCommitPending",
-                           QStringLiteral("The output folder holds an interrupted commit: the pass "
-                                          "completes or undoes it before it writes.")));
+  if (pending != Pending::kNone) {
+    // "An interrupted commit is pending; the next pass completes it (the new set is whole)."
+    QString line = QString::fromStdString(PendingText(pending)) + QLatin1Char('.');
+    line[0] = line[0].toUpper();
+    layout->addWidget(Text(this, "lblCommitPending", line));
+  }
 
   tblDropped_ = DroppedTable(this, std::move(dropped));
   layout->addWidget(

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai_retention.h"
+#include "commit_journal.h"
 #include "dropped_records_model.h"
 #include "filter_preview.h"
 
@@ -17,10 +18,10 @@ class frmPreview : public QDialog {
   Q_OBJECT
 
  public:
-  // dropped: preview.dropped decoded (DroppedRecordsModel::Decode). commitPending: the output
-  // folder holds an interrupted commit, which the pass mends first.
+  // dropped: preview.dropped decoded (DroppedRecordsModel::Decode). pending: what the pass does
+  // first with an interrupted commit in the output folder.
   frmPreview(const FilterPreview& preview, const std::vector<RetentionCount>& aiRetention,
-             DroppedRecordsModel::Rows dropped, bool commitPending, QWidget* parent = nullptr);
+             DroppedRecordsModel::Rows dropped, Pending pending, QWidget* parent = nullptr);
 
   // Whether the dialog was closed to run the filter pass.
   bool RunPassChosen() const { return runPass_; }

@@ -30,11 +30,11 @@ class CrashingFileSystem : public OutputFileSystem {
   // The pass that dies is another process than the one that comes after it.
   long CurrentProcess() override { return UnusedProcessNumber(); }
 
-  int CreateTemp(std::string& t, int& h) override {
-    return Step() ? EIO : Opened(OutputFileSystem::CreateTemp(t, h), h);
+  int CreateTempIn(int f, std::string& t, int& h) override {
+    return Step() ? EIO : Opened(OutputFileSystem::CreateTempIn(f, t, h), h);
   }
-  int CreateExclusive(const std::string& p, int& h) override {
-    return Step() ? EIO : Opened(OutputFileSystem::CreateExclusive(p, h), h);
+  int CreateExclusiveIn(int f, const std::string& n, int& h) override {
+    return Step() ? EIO : Opened(OutputFileSystem::CreateExclusiveIn(f, n, h), h);
   }
   long Write(int h, const char* d, std::size_t n) override {
     return Step() ? -EIO : OutputFileSystem::Write(h, d, n);
@@ -52,13 +52,13 @@ class CrashingFileSystem : public OutputFileSystem {
     const int error = OutputFileSystem::Close(h);
     return dead ? EIO : error;
   }
-  int Rename(const std::string& f, const std::string& t) override {
-    return Step() ? EIO : OutputFileSystem::Rename(f, t);
+  int RenameIn(int d, const std::string& f, const std::string& t) override {
+    return Step() ? EIO : OutputFileSystem::RenameIn(d, f, t);
   }
-  int Remove(const std::string& p) override { return Step() ? EIO : OutputFileSystem::Remove(p); }
-  int SyncFolder(const std::string& f) override {
-    return Step() ? EIO : OutputFileSystem::SyncFolder(f);
+  int RemoveIn(int d, const std::string& n) override {
+    return Step() ? EIO : OutputFileSystem::RemoveIn(d, n);
   }
+  int SyncFolderIn(int d) override { return Step() ? EIO : OutputFileSystem::SyncFolderIn(d); }
 
  private:
   // True once the process is dead; throws at the moment it dies.

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // A file system whose folders cannot be locked (some network shares), or a real one.
 class LocklessFileSystem : public OutputFileSystem {
  public:
-  int LockFolder(const std::string&, int&) override { return ENOLCK; }
+  int LockFolder(int, int&) override { return ENOLCK; }
 };
 
 // A process that runs for as long as the test: init (process 1) on POSIX; on Windows, where no
@@ -38,14 +38,19 @@ std::string RunningProcess() {
 class OtherPass {
  public:
   explicit OtherPass(const fs::path& folder) {
-    EXPECT_EQ(system_.LockFolder(folder.string(), handle_), 0);
+    EXPECT_EQ(system_.OpenFolder(folder.string(), folder_), 0);
+    EXPECT_EQ(system_.LockFolder(folder_, handle_), 0);
   }
-  ~OtherPass() { system_.UnlockFolder(handle_); }
+  ~OtherPass() {
+    system_.UnlockFolder(handle_);
+    system_.CloseFolder(folder_);
+  }
   OtherPass(const OtherPass&) = delete;
   OtherPass& operator=(const OtherPass&) = delete;
 
  private:
   OutputFileSystem system_;
+  int folder_ = -1;
   int handle_ = -1;
 };
 

@@ -44,13 +44,12 @@ class FaultyFileSystem : public OutputFileSystem {
  public:
   explicit FaultyFileSystem(Fault fault) : fault_(std::move(fault)) {}
 
-  int CreateTemp(std::string& pathTemplate, int& fd) override {
+  int CreateTempIn(int folder, std::string& nameTemplate, int& fd) override {
     // ".qeldb-PID-NAME.XXXXXX" beside the target
-    std::string output = fs::path(pathTemplate).filename().string();
-    output = output.substr(output.find('-', 7) + 1);
+    std::string output = nameTemplate.substr(nameTemplate.find('-', 7) + 1);
     output = output.substr(0, output.size() - 7);
     if (Hits(Op::kCreate, output)) return fault_.error;
-    const int error = OutputFileSystem::CreateTemp(pathTemplate, fd);
+    const int error = OutputFileSystem::CreateTempIn(folder, nameTemplate, fd);
     if (!error) outputOf_[fd] = output;
     return error;
   }
@@ -68,14 +67,12 @@ class FaultyFileSystem : public OutputFileSystem {
   int Sync(int fd) override {
     return Hits(Op::kSync, outputOf_[fd]) ? fault_.error : OutputFileSystem::Sync(fd);
   }
-  int Rename(const std::string& from, const std::string& to) override {
-    if (Hits(Op::kRenameAside, fs::path(from).filename().string()) ||
-        Hits(Op::kRename, fs::path(to).filename().string()))
-      return fault_.error;
-    return OutputFileSystem::Rename(from, to);
+  int RenameIn(int folder, const std::string& from, const std::string& to) override {
+    if (Hits(Op::kRenameAside, from) || Hits(Op::kRename, to)) return fault_.error;
+    return OutputFileSystem::RenameIn(folder, from, to);
   }
-  int CanWrite(const std::string& folder) override {
-    return Hits(Op::kCanWrite, "") ? fault_.error : OutputFileSystem::CanWrite(folder);
+  int CanWriteIn(int folder) override {
+    return Hits(Op::kCanWrite, "") ? fault_.error : OutputFileSystem::CanWriteIn(folder);
   }
 
  private:

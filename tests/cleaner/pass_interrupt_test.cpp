@@ -69,9 +69,9 @@ class InterruptingFileSystem : public OutputFileSystem {
     interrupter_.At(Phase::kWriting);
     return OutputFileSystem::WriteAt(handle, data, size, offset);
   }
-  int Rename(const std::string& from, const std::string& to) override {
-    if (fs::path(to).filename() == kDbOutName) interrupter_.At(Phase::kSwapping);
-    return OutputFileSystem::Rename(from, to);
+  int RenameIn(int folder, const std::string& from, const std::string& to) override {
+    if (to == kDbOutName) interrupter_.At(Phase::kSwapping);
+    return OutputFileSystem::RenameIn(folder, from, to);
   }
 
  private:

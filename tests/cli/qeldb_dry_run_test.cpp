@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "commit_journal.h"
 #include "database_builder.h"
 #include "interrupt_helpers.h"
 #include "qeldb_runner.h"
@@ -90,6 +92,25 @@ void ExpectUnchanged(const FolderState& before, const fs::path& folder, const st
       << what << " made or removed a file in the output folder (a probe, a temporary)";
 }
 
+// What a dry run told on standard error, less the line root always gets: the permissions do not
+// bind root, so only a write would show whether the folder can be written. The line must come
+// exactly then.
+std::string Told(const QeldbResult& r) {
+  std::string told;
+  int unchecked = 0;
+  for (const std::string& line : Lines(r.err)) {
+    if (line.find(": warning: unchecked: whether the pass can create its files here (for this user "
+                  "only a write shows it)") != std::string::npos)
+      ++unchecked;
+    else
+      told += line + "\n";
+  }
+  EXPECT_EQ(unchecked, r.code == 0 && ::geteuid() == 0 ? 1 : 0)
+      << "the line on what only a write shows, in:\n"
+      << r.err;
+  return told;
+}
+
 class DryRunOn : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DryRunOn, WritesNothingAndListsWhatTheRealPassThenWrites) {
@@ -104,7 +125,7 @@ TEST_P(DryRunOn, WritesNothingAndListsWhatTheRealPassThenWrites) {
 
   const QeldbResult dry = Qeldb({"filter", input, "--dry-run", "--list", "--out", out.string()});
   ASSERT_EQ(dry.code, 0) << dry.err;
-  EXPECT_EQ(dry.err, "") << "a dry run shows no boxes";
+  EXPECT_EQ(Told(dry), "") << "a dry run shows no boxes";
   ExpectUnchanged(before, out, "the dry run");
   const std::size_t blank = dry.out.find("\n\n");
   ASSERT_NE(blank, std::string::npos) << "no blank line before the list:\n" << dry.out;
@@ -202,7 +223,7 @@ TEST(QeldbDryRun, PrintsTheTotalsAndTheListForReading) {
                 "Jos\xC3\xA9\\tda Silva\n" +
                 std::to_string(orphan) +
                 "\t120\t?AVtShip@@\tship whose owner id 99 was not kept\towner id 99\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Told(r), "");
 }
 
 TEST(QeldbDryRun, ShowsNoBoxesButEveryWarningWithOrWithoutQuiet) {
@@ -228,7 +249,7 @@ TEST(QeldbDryRun, ShowsNoBoxesButEveryWarningWithOrWithoutQuiet) {
     if (const auto at = err.find('@'); at != std::string::npos) err.replace(at, 1, file);
     const QeldbResult plain = Qeldb({"filter", file, "--dry-run", "--out", dir.Path().string()});
     EXPECT_EQ(plain.code, 0) << c.what << ": " << plain.err;
-    EXPECT_EQ(plain.err, err) << c.what;
+    EXPECT_EQ(Told(plain), err) << c.what;
     const QeldbResult quiet =
         Qeldb({"filter", file, "--dry-run", "--quiet", "--out", dir.Path().string()});
     EXPECT_EQ(quiet.out, plain.out) << c.what << ": --quiet changed what a dry run prints";
@@ -236,31 +257,82 @@ TEST(QeldbDryRun, ShowsNoBoxesButEveryWarningWithOrWithoutQuiet) {
   }
 }
 
-TEST(QeldbDryRun, AnInterruptedCommitIsToldOfAndLeftAsItIs) {
-  TempDir dir;
-  const std::string file =
-      dir.Write("c.sds", sds::DatabaseBuilder().Header().Record(sds::kNewsTag, "n").Bytes())
-          .string();
-  const fs::path out = dir.Path() / "out";
-  fs::create_directory(out);
-  std::ofstream(out / ".qeldb-journal") << "the journal of a killed pass";
-  std::ofstream(out / (".qeldb-" + std::to_string(UnusedProcessNumber()) + "-dbout.sds.Ab12Cd"))
-      << "half of a dbout.sds";
-  AgeFolder(out);
-  const FolderState before = StateOf(out);
-  // Named relatively and with a trailing slash; told absolutely and without it.
-  const QeldbResult r =
-      Qeldb({"filter", file, "--dry-run", "--out", fs::relative(out).string() + "/"});
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.err, fs::canonical(out).string() +
-                       ": warning: an interrupted commit is pending; the next pass into this "
-                       "folder completes or undoes it\n");
-  EXPECT_TRUE(r.out.ends_with("Objects to deduct from the object count: 1\n")) << r.out;
-  ExpectUnchanged(before, out, "a dry run over an interrupted commit");
+TEST(QeldbDryRun, AnInterruptedCommitIsDescribedAndLeftAsItIsThenThePassDoesWhatItSaid) {
+  const std::string dead = std::to_string(UnusedProcessNumber());
+  const std::string temp = ".qeldb-" + dead + "-dbout.sds.Ab12Cd";
+  struct Case {
+    const char* what;
+    const char* journal;  // nullptr: one naming the new dbout.sds at temp (shifted: not there)
+    std::uint64_t inodeShift;
+    int code;
+    std::string told;  // after the folder's path and ": "
+    const char* json;  // "commit_pending"
+  } const cases[] = {
+      {"the new file is whole", nullptr, 0, 0,
+       "warning: an interrupted commit is pending; the next pass completes it (the new set is "
+       "whole)",
+       "complete"},
+      {"the new file is gone", nullptr, 12345, 0,
+       "warning: an interrupted commit is pending; the next pass undoes it (the old set is put "
+       "back)",
+       "undo"},
+      {"a journal in no form of this tool", "the journal of a killed pass", 0, 1,
+       ".qeldb-journal: the journal is damaged (it is not a commit journal of a version this pass "
+       "reads); nothing was changed; remove it once you have checked the folder",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string file =
+        dir.Write("c.sds", sds::DatabaseBuilder().Header().Record(sds::kNewsTag, "n").Bytes())
+            .string();
+    const fs::path out = dir.Path() / "out";
+    fs::create_directory(out);
+    std::ofstream(out / "dbout.sds") << "old dbout";
+    std::ofstream(out / temp) << "new dbout";
+    struct stat made {};
+    ASSERT_EQ(::stat((out / temp).c_str(), &made), 0);
+    JournalEntry entry{"dbout.sds",
+                       "",
+                       0,
+                       0,
+                       "dbout.sds",
+                       temp,
+                       temp + ".old",
+                       true,
+                       static_cast<std::uint64_t>(made.st_dev),
+                       static_cast<std::uint64_t>(made.st_ino) + c.inodeShift};
+    std::ofstream(out / ".qeldb-journal", std::ios::binary)
+        << (c.journal ? std::string(c.journal) : EncodeJournal({entry}));
+    AgeFolder(out);
+    const FolderState before = StateOf(out);
+    const std::string shown = fs::canonical(out).string();
+    const std::string line = shown + (c.code ? "/" : ": ") + c.told + "\n";
+    // Named relatively and with a trailing slash; told absolutely and without it.
+    const QeldbResult r =
+        Qeldb({"filter", file, "--dry-run", "--out", fs::relative(out).string() + "/"});
+    EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+    EXPECT_EQ(Told(r), line) << c.what;
+    ExpectUnchanged(before, out, std::string("a dry run over a journal: ") + c.what);
+    if (c.json) {
+      const QeldbResult json =
+          Qeldb({"filter", file, "--dry-run", "--json", "--out", out.string()});
+      EXPECT_NE(json.out.find(std::string("\"commit_pending\": \"") + c.json + "\""),
+                std::string::npos)
+          << c.what << ": " << json.out;
+    }
 
-  fs::remove(out / ".qeldb-journal");
-  EXPECT_EQ(Qeldb({"filter", file, "--dry-run", "--out", out.string()}).err, "")
-      << "a temporary left by a killed pass is no pending commit";
+    const QeldbResult real = Qeldb({"filter", file, "--quiet", "--out", out.string()});
+    EXPECT_EQ(real.code, c.code) << c.what << ": " << real.err;
+    if (c.code) {
+      EXPECT_EQ(real.err, line) << c.what << ": the pass refuses otherwise than the dry run";
+      // Its probe of the folder moves the folder's time; the files stay as they are.
+      EXPECT_EQ(StateOf(out).files, before.files) << c.what << ": the pass changed the files";
+    } else {
+      EXPECT_FALSE(fs::exists(out / ".qeldb-journal")) << c.what;
+      EXPECT_FALSE(fs::exists(out / temp)) << c.what;
+    }
+  }
 }
 
 TEST(QeldbDryRun, TheFolderErrorComesBeforeTheInputsAndNothingIsMade) {

@@ -106,10 +106,12 @@ TEST(QeldbProgram, APassInAnotherProcessWaitsForTheFolderLockThenGivesUp) {
       L"filter \"" + input.wstring() + L"\" --out \"" + out.wstring() + L"\" --quiet";
   {
     OutputFileSystem system;
-    int lock = -1;
-    ASSERT_EQ(system.LockFolder(out.string(), lock), 0);
+    int folder = -1, lock = -1;
+    ASSERT_EQ(system.OpenFolder(out.string(), folder), 0);
+    ASSERT_EQ(system.LockFolder(folder, lock), 0);
     const ProgramResult waited = RunProgram(command, dir.Path());
     system.UnlockFolder(lock);
+    system.CloseFolder(folder);
     EXPECT_EQ(waited.code, 1u);
     EXPECT_EQ(waited.err, input.string() + ": another pass is writing into " + out.string() + "\n");
     EXPECT_TRUE(fs::is_empty(out)) << "nothing written, no lock file left";

@@ -4,7 +4,31 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "output_targets.h"
+
 namespace qel::test {
+
+int MemoryFileSystem::OpenFolder(const std::string& path, int& folder) {
+  const std::string absolute = AbsolutePath(path);
+  bool known = false;
+  for (const std::string& f : folders) known = known || AbsolutePath(f) == absolute;
+  if (!known) return files.count(absolute) ? ENOTDIR : ENOENT;
+  folder = nextHandle_++;
+  folders_[folder] = absolute;
+  return 0;
+}
+
+int MemoryFileSystem::FolderStatus(int folder, FileStatus& status) {
+  status = {};
+  status.kind = FileKind::kFolder;
+  status.mode = 0755;
+  status.inode = std::hash<std::string>{}(folders_.at(folder));
+  return 0;
+}
+
+std::string MemoryFileSystem::PathIn(int folder, const std::string& name) const {
+  return (std::filesystem::path(folders_.at(folder)) / name).string();
+}
 
 int MemoryFileSystem::Open(const std::string& path, int& handle) {
   if (files.count(path)) return EEXIST;
@@ -15,15 +39,15 @@ int MemoryFileSystem::Open(const std::string& path, int& handle) {
   return 0;
 }
 
-int MemoryFileSystem::CreateTemp(std::string& pathTemplate, int& handle) {
+int MemoryFileSystem::CreateTempIn(int folder, std::string& nameTemplate, int& handle) {
   std::string suffix = std::to_string(nextTemp_++);
   suffix.insert(0, suffix.size() < 6 ? 6 - suffix.size() : 0, '0');
-  pathTemplate.replace(pathTemplate.size() - 6, 6, suffix);
-  return Open(pathTemplate, handle);
+  nameTemplate.replace(nameTemplate.size() - 6, 6, suffix);
+  return Open(PathIn(folder, nameTemplate), handle);
 }
 
-int MemoryFileSystem::CreateExclusive(const std::string& path, int& handle) {
-  return Open(path, handle);
+int MemoryFileSystem::CreateExclusiveIn(int folder, const std::string& name, int& handle) {
+  return Open(PathIn(folder, name), handle);
 }
 
 long MemoryFileSystem::Write(int handle, const char* data, std::size_t size) {
@@ -46,7 +70,8 @@ long MemoryFileSystem::WriteAt(int handle, const char* data, std::size_t size,
 
 int MemoryFileSystem::Close(int handle) { return open_.erase(handle) ? 0 : EBADF; }
 
-int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+int MemoryFileSystem::RenameIn(int folder, const std::string& fromName, const std::string& toName) {
+  const std::string from = PathIn(folder, fromName), to = PathIn(folder, toName);
   const auto it = files.find(from);
   if (it == files.end()) return ENOENT;
   std::string contents = std::move(it->second);
@@ -57,7 +82,8 @@ int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   return 0;
 }
 
-int MemoryFileSystem::Remove(const std::string& path) {
+int MemoryFileSystem::RemoveIn(int folder, const std::string& name) {
+  const std::string path = PathIn(folder, name);
   inodes_.erase(path);
   return files.erase(path) ? 0 : ENOENT;
 }
@@ -78,27 +104,25 @@ int MemoryFileSystem::Status(const std::string& path, FileStatus& status) {
   return 0;
 }
 
-int MemoryFileSystem::ReadLink(const std::string&, std::string&) { return EINVAL; }
-
-int MemoryFileSystem::ReadSmallFile(const std::string& path, std::string& bytes) {
-  const auto it = files.find(path);
+int MemoryFileSystem::ReadSmallFileIn(int folder, const std::string& name, std::string& bytes) {
+  const auto it = files.find(PathIn(folder, name));
   if (it == files.end()) return ENOENT;
   bytes = it->second;
   return 0;
 }
 
-int MemoryFileSystem::ReadWhole(const std::string& path,
-                                const std::function<void(std::string_view)>& sink) {
-  const auto it = files.find(path);
+int MemoryFileSystem::ReadWholeIn(int folder, const std::string& name,
+                                  const std::function<void(std::string_view)>& sink) {
+  const auto it = files.find(PathIn(folder, name));
   if (it == files.end()) return ENOENT;
   sink(it->second);
   return 0;
 }
 
-int MemoryFileSystem::ListFolder(const std::string& folder, std::vector<std::string>& names) {
+int MemoryFileSystem::ListFolderIn(int folder, std::vector<std::string>& names) {
   names.clear();
   for (const auto& [path, contents] : files)
-    if (std::filesystem::path(path).parent_path() == folder)
+    if (std::filesystem::path(path).parent_path() == folders_.at(folder))
       names.push_back(std::filesystem::path(path).filename().string());
   return 0;
 }

@@ -11,12 +11,16 @@
 
 namespace qel::test {
 
-// Files live in a map from path to contents; the folders named in folders exist and can be
-// written. Each file keeps its identity (inode) through renames, as on a disk.
+// Files live in a map from absolute path to contents; the folders named in folders exist and
+// can be written. Each file keeps its identity (inode) through renames, as on a disk. There are
+// no links.
 class MemoryFileSystem : public OutputFileSystem {
  public:
-  int CreateTemp(std::string& pathTemplate, int& handle) override;
-  int CreateExclusive(const std::string& path, int& handle) override;
+  int OpenFolder(const std::string& path, int& folder) override;
+  void CloseFolder(int folder) override { folders_.erase(folder); }
+  int FolderStatus(int folder, FileStatus& status) override;
+  int CreateTempIn(int folder, std::string& nameTemplate, int& handle) override;
+  int CreateExclusiveIn(int folder, const std::string& name, int& handle) override;
   long Write(int handle, const char* data, std::size_t size) override;
   long WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset) override;
   void StartWriteback(int, std::int64_t, std::int64_t) override {}
@@ -24,31 +28,46 @@ class MemoryFileSystem : public OutputFileSystem {
   int ChangeOwner(int, std::uint32_t, std::uint32_t) override { return 0; }
   int Sync(int) override { return 0; }
   int Close(int handle) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Remove(const std::string& path) override;
+  int RenameIn(int folder, const std::string& from, const std::string& to) override;
+  int RemoveIn(int folder, const std::string& name) override;
+  int StatusIn(int folder, const std::string& name, FileStatus& status) override {
+    return Status(PathIn(folder, name), status);
+  }
+  int ReadLinkIn(int, const std::string&, std::string&) override { return EINVAL; }
+  int ReadSmallFileIn(int folder, const std::string& name, std::string& bytes) override;
+  int ReadWholeIn(int folder, const std::string& name,
+                  const std::function<void(std::string_view)>& sink) override;
+  int ListFolderIn(int folder, std::vector<std::string>& names) override;
+  int CanWriteIn(int) override { return 0; }
+  int LooksWritableIn(int, bool& certain) override {
+    certain = true;
+    return 0;
+  }
+  int SyncFolderIn(int) override { return 0; }
+  int LockFolder(int, int& lock) override {
+    lock = 1;
+    return 0;
+  }
+  void UnlockFolder(int) override {}
   int Status(const std::string& path, FileStatus& status) override;
   int LinkStatus(const std::string& path, FileStatus& status) override {
     return Status(path, status);
   }
-  int ReadLink(const std::string&, std::string&) override;
-  int ReadSmallFile(const std::string& path, std::string& bytes) override;
-  int ReadWhole(const std::string& path,
-                const std::function<void(std::string_view)>& sink) override;
-  int ListFolder(const std::string& folder, std::vector<std::string>& names) override;
-  int CanWrite(const std::string&) override { return 0; }
-  int SyncFolder(const std::string&) override { return 0; }
-  int LockFolder(const std::string&, int& handle) override {
-    handle = 1;
+  int ReadLink(const std::string&, std::string&) override { return EINVAL; }
+  int OwnerOf(const std::string&, bool, std::string& owner) override {
+    owner = "0";
     return 0;
   }
-  void UnlockFolder(int) override {}
+  std::string CurrentUser() override { return "0"; }
 
-  std::map<std::string, std::string> files;
+  std::map<std::string, std::string> files;  // by absolute path
   std::set<std::string> folders = {"."};
 
  private:
   int Open(const std::string& path, int& handle);
+  std::string PathIn(int folder, const std::string& name) const;
 
+  std::map<int, std::string> folders_;  // handle -> absolute path
   std::map<std::string, std::uint64_t> inodes_;
   std::map<int, std::string> open_;  // handle -> path
   int nextHandle_ = 100;

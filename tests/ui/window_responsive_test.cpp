@@ -136,7 +136,8 @@ TEST(WindowWhileAPassRuns, WaitingForTheOutputFolderTakesInputAndACloseThenIsKep
   const auto input = w.Database("big.sds", Campaign());
   w.Choose(input);
   OutputFileSystem fs;
-  auto held = std::make_unique<FolderLock>(fs, w.outputFolder, input.string(), 0, nullptr);
+  const HeldFolder folder(fs, w.outputFolder.string());
+  auto held = std::make_unique<FolderLock>(fs, folder, input.string(), 0, nullptr);
   PassWatch watch(*w.window);
   int turnsWhileHeld = 0;
   // The pass takes the lock as it starts; it waits there until the test lets go.
@@ -161,18 +162,18 @@ class HoldingFileSystem : public OutputFileSystem {
   std::array<std::atomic<bool>, kSteps> held{};
   std::atomic<bool> holding{false};
 
-  int ReadWhole(const std::string& path,
-                const std::function<void(std::string_view)>& sink) override {
+  int ReadWholeIn(int folder, const std::string& name,
+                  const std::function<void(std::string_view)>& sink) override {
     Hold(kCheck);
-    return OutputFileSystem::ReadWhole(path, sink);
+    return OutputFileSystem::ReadWholeIn(folder, name, sink);
   }
   int Sync(int handle) override {
     Hold(kFileFlush);
     return OutputFileSystem::Sync(handle);
   }
-  int SyncFolder(const std::string& folder) override {
+  int SyncFolderIn(int folder) override {
     Hold(kFolderFlush);
-    return OutputFileSystem::SyncFolder(folder);
+    return OutputFileSystem::SyncFolderIn(folder);
   }
 
  private:

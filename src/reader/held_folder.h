@@ -1,0 +1,40 @@
+// A folder an output pass works in, held open: its files are reached by plain names through it,
+// so a folder moved or renamed meanwhile is still the one the pass works in.
+#pragma once
+
+#include <string>
+
+#include "output_file_system.h"
+
+namespace qel {
+
+class HeldFolder {
+ public:
+  // Opens the folder at path (shown in messages by its absolute form); throws ParseFailure
+  // "FOLDER: the output folder cannot be used: REASON" when it is missing, not a folder or its
+  // path is too long for the system.
+  HeldFolder(OutputFileSystem& fs, const std::string& path);
+  ~HeldFolder();
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+  int Handle() const { return handle_; }
+  // Absolute, as messages and the journal name it.
+  const std::string& Path() const { return path_; }
+  const FileStatus& Identity() const { return identity_; }
+  bool IsFolder(const FileStatus& other) const { return identity_.SameFile(other); }
+
+  // A file can be created in it, tried with a probe file; throws ParseFailure "FOLDER: the
+  // output folder cannot be written: REASON".
+  void RequireWritable() const;
+  // The same, creating nothing; false where only a write can tell.
+  bool RequireLooksWritable() const;
+
+ private:
+  OutputFileSystem& fs_;
+  std::string path_;
+  int handle_ = -1;
+  FileStatus identity_;
+};
+
+}  // namespace qel
