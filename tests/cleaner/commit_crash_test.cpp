@@ -142,32 +142,49 @@ TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
     const std::string oldSet = Describe(expectOld.Path(), manifest);
     const std::string newSet = Describe(expectNew.Path(), manifest);
     int foundOld = 0, foundNew = 0;
-    for (int crashAt = 0; crashAt < steps; ++crashAt) {
-      TempDir dir;
-      if (old.dbout) dir.Write(kDbOutName, *old.dbout);
-      if (old.deleted) dir.Write(kDeletedName, *old.deleted);
-      {
-        TestCleaner cleaner(nullptr, std::make_shared<CrashingFileSystem>(crashAt));
-        RecordingSurface surface;
-        surface.messageCheckValue = 1;
-        EXPECT_THROW(FilterInto(cleaner, surface, dir.Path(), kSmallInput), SimulatedCrash)
-            << old.what << ", crash at step " << crashAt;
+    // The folder left where it was, and moved elsewhere before the next pass: the journal names
+    // the folder's own files, so both recover alike.
+    for (const bool moved : {false, true}) {
+      for (int crashAt = 0; crashAt < steps; ++crashAt) {
+        TempDir dir;
+        const fs::path out = dir.Path() / "out";
+        fs::create_directory(out);
+        if (old.dbout) dir.Write("out/" + std::string(kDbOutName), *old.dbout);
+        if (old.deleted) dir.Write("out/" + std::string(kDeletedName), *old.deleted);
+        const std::string where = std::string(old.what) + (moved ? ", folder moved" : "") +
+                                  ", crash at step " + std::to_string(crashAt);
+        {
+          TestCleaner cleaner(nullptr, std::make_shared<CrashingFileSystem>(crashAt));
+          RecordingSurface surface;
+          surface.messageCheckValue = 1;
+          EXPECT_THROW(FilterInto(cleaner, surface, out, kSmallInput), SimulatedCrash) << where;
+        }
+        const fs::path next = moved ? dir.Path() / "moved" : out;
+        if (moved) fs::rename(out, next);
+        // The next writing pass into the folder mends it before anything else.
+        OutputFileSystem real;
+        std::vector<std::string> notices;
+        CommitOptions options;
+        options.notice = [&](const std::string&, const std::string& reason) {
+          notices.push_back(reason);
+        };
+        OutputCommit mend(real, next, {next / kDbOutName, next / kDeletedName}, "", options);
+        const std::string found = Describe(next, manifest);
+        foundOld += found == oldSet;
+        foundNew += found == newSet;
+        EXPECT_TRUE(found == oldSet || found == newSet)
+            << where << " of " << steps << ": the folder holds " << found
+            << "\n  old set: " << oldSet << "\n  new set: " << newSet;
+        // What the notice says is what happened.
+        for (const std::string& notice : notices) {
+          if (notice.find("was completed") != std::string::npos) {
+            EXPECT_EQ(found, newSet) << where << ": " << notice;
+          }
+          if (notice.find("was undone") != std::string::npos) {
+            EXPECT_EQ(found, oldSet) << where << ": " << notice;
+          }
+        }
       }
-      // The next writing pass into the folder mends it before anything else.
-      OutputFileSystem real;
-      std::vector<std::string> notices;
-      CommitOptions options;
-      options.notice = [&](const std::string&, const std::string& reason) {
-        notices.push_back(reason);
-      };
-      OutputCommit next(real, dir.Path(), {dir.Path() / kDbOutName, dir.Path() / kDeletedName}, "",
-                        options);
-      const std::string found = Describe(dir.Path(), manifest);
-      foundOld += found == oldSet;
-      foundNew += found == newSet;
-      EXPECT_TRUE(found == oldSet || found == newSet)
-          << old.what << ", crash at step " << crashAt << " of " << steps << ": the folder holds "
-          << found << "\n  old set: " << oldSet << "\n  new set: " << newSet;
     }
     // Both outcomes occur: early crashes keep the old set, late ones complete the new one.
     EXPECT_GT(foundOld, 0) << old.what;
