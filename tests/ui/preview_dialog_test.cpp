@@ -14,11 +14,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 
+#include "commit_journal.h"
 #include "db_cleaner.h"
 #include "oracle.h"
+#include "output_file_system.h"
 #include "test_databases.h"
 #include "window_harness.h"
 
@@ -434,6 +437,74 @@ TEST(PreviewDialog, AFailedDryRunShowsOneBoxAndNoDialogAndLeavesTheParserWriting
     w.Choose(w.Database("good.sds", OnePlayer()));
     w.Click("cmdFilterDB");
     EXPECT_TRUE(std::filesystem::exists(w.outputFolder / "dbout.sds"));
+  }
+}
+
+// An interrupted commit in the output folder: the dialog says what the pass will do with it; a
+// journal the pass would refuse is the one error box, and nothing is shown or changed.
+TEST(PreviewDialog, TellsWhatThePassWillDoWithAnInterruptedCommit) {
+  struct Case {
+    const char* what;
+    const char* journal;  // nullptr: one naming the new dbout.sds (shifted: not there)
+    std::uint64_t inodeShift;
+    const char* line;  // the dialog's line; nullptr: the box below instead
+    const char* boxReason;
+  } const cases[] = {
+      {"the new set is whole", nullptr, 0,
+       "An interrupted commit is pending; the next pass completes it (the new set is whole).",
+       nullptr},
+      {"the new dbout.sds is gone", nullptr, 99,
+       "An interrupted commit is pending; the next pass undoes it (the old set is put back).",
+       nullptr},
+      {"a damaged journal", "not a journal", 0, nullptr,
+       ": the journal is damaged (it is not a commit journal of a version this pass reads); "
+       "nothing was changed; remove it once you have checked the folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowHarness w;
+    w.Choose(w.Database("mixed.sds", MakeMixed().bytes));
+    const std::string temp = ".qeldb-1999999-dbout.sds.Ab12Cd";
+    w.dir.Write("old.sds", "old dbout");
+    std::filesystem::copy_file(w.dir.Path() / "old.sds", w.outputFolder / "dbout.sds");
+    std::filesystem::copy_file(w.dir.Path() / "old.sds", w.outputFolder / temp);
+    FileStatus made;
+    ASSERT_EQ(OutputFileSystem().Status((w.outputFolder / temp).string(), made), 0);
+    const JournalEntry entry{"dbout.sds",
+                             "",
+                             0,
+                             0,
+                             "dbout.sds",
+                             temp,
+                             temp + ".old",
+                             true,
+                             made.device,
+                             made.inode + c.inodeShift};
+    const std::filesystem::path journal = w.outputFolder / ".qeldb-journal";
+    {
+      std::ofstream out(journal, std::ios::binary);
+      out << (c.journal ? std::string(c.journal) : EncodeJournal({entry}));
+    }
+    const auto before = Outputs(w.outputFolder);
+    if (c.line) {
+      std::string shown = "(no line)";
+      Preview(w, [&](QDialog& dialog) {
+        if (const auto* label = dialog.findChild<QLabel*>(QStringLiteral("lblCommitPending")))
+          shown = label->text().toStdString();
+        dialog.reject();
+      });
+      EXPECT_EQ(shown, c.line);
+      EXPECT_TRUE(w.boxes->boxes.empty());
+    } else {
+      int dialogs = 0;
+      w.onModal = [&](QDialog&) { ++dialogs; };
+      w.Trigger("mnuActionPreviewFilter");
+      EXPECT_EQ(dialogs, 0);
+      EXPECT_EQ(w.boxes->boxes,
+                (std::vector<RecordedBox>{
+                    {Q(journal) + QString::fromUtf8(c.boxReason), kTitle, MessageIcon::Error}}));
+    }
+    EXPECT_EQ(Outputs(w.outputFolder), before) << "the preview changed the output folder";
   }
 }
 
