@@ -114,6 +114,9 @@ std::vector<OutputTarget> ResolveTargets(OutputFileSystem& fs,
     OutputTarget t;
     t.shownName = shown;
     t.output = Utf8Of(shown.filename());
+    // "out/", "." and "..": a folder, never a file's name in one.
+    if (t.output.empty() || t.output == "." || t.output == "..")
+      FailOn(shown, "cannot replace the file", EISDIR);
     const LinkChain chain = ChainFrom(fs, *folders.own, t.output, shown);
     RequireTrusted(fs, chain, shown);
     t.target = chain.end;

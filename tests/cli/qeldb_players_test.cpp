@@ -1,6 +1,8 @@
 // qeldb players: the export written whole or not at all.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "database_builder.h"
@@ -59,6 +61,10 @@ TEST(QeldbPlayers, FailuresLeaveThePathAsItWas) {
       {{"players", file, "--out", (dir.Path() / "no" / "x.xls").string()},
        (dir.Path() / "no").string() +
            ": the output folder cannot be used: No such file or directory",
+       ""},
+      // A folder's name, spelt with a trailing separator: nothing is made in it.
+      {{"players", file, "--out", dir.Path().string() + "/"},
+       dir.Path().string() + "/: cannot replace the file: " + std::strerror(EISDIR),
        ""},
   };
   for (const auto& c : cases) {
