@@ -74,9 +74,8 @@ std::string DamageOf(const JournalEntry& e, const std::vector<std::string>& outp
     return Quoted(e.output) + " is not an output of this pass";
   if (e.folder.empty() && e.target != e.output)
     return Quoted(e.target) + " is not the output it is written for, " + Quoted(e.output);
-  if (!e.folder.empty() &&
-      (!PathOf(e.folder).is_absolute() || e.folder.find('\0') != std::string::npos ||
-       ShownName(e.folder) != e.folder))
+  // Only the folder's identity is acted on; its path says where it was, for a reader.
+  if (!e.folder.empty() && !PathOf(e.folder).is_absolute())
     return "the folder " + Quoted(e.folder) + " is not an absolute path";
   if (!IsTemporaryOf(e.temp, e.target))
     return Quoted(e.temp) + " is not a temporary of " + Quoted(e.target);
@@ -256,7 +255,8 @@ DecodedJournal DecodeJournal(const std::string& text, const std::vector<std::str
       }
     decoded.entries.push_back(std::move(e));
   }
-  if (!count || decoded.entries.size() != *count || !in.Literal(kEnd) || !in.AtEnd()) {
+  if (!count || *count == 0 || decoded.entries.size() != *count || !in.Literal(kEnd) ||
+      !in.AtEnd()) {
     decoded.entries.clear();
     decoded.damage = "it is cut short or not in the journal's form";
   }
