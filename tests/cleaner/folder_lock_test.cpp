@@ -91,12 +91,26 @@ TEST(FolderLock, APassWaitsForAnotherWritingIntoItsFolderThenGivesUp) {
       dir.Write(".qeldb-lock", RunningProcess() + "\n");
     else
       other.emplace(dir.Path());
+    // The running pass's journal: its own, and none of the next pass's business yet.
+    dir.Write(".qeldb-journal", "a journal being written");
     const auto before = Snapshot(dir.Path());
     const PassResult r = FilterWith(dir.Path(), c.fileSystem);
     EXPECT_EQ(r.failure, "db.sds: another pass is writing into " + dir.Path().string()) << c.what;
     EXPECT_GT(r.surface.yields, 3) << c.what << ": the window is not kept painting while it waits";
     EXPECT_TRUE(r.surface.messages.empty()) << c.what;
     EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
+
+    // A dry run tells of the other pass without waiting for it, and judges no journal beside it.
+    TestCleaner dry(nullptr, c.fileSystem);
+    dry.SetDryRun(true);
+    dry.SetLockWait(600'000);
+    RecordingSurface surface;
+    dry.Init(&surface, &surface, "db.sds");
+    dry.SetOutputFolder(dir.Path());
+    EXPECT_NO_THROW(dry.ParseBytes("FilterDB", kSmallInput)) << c.what;
+    EXPECT_TRUE(dry.Outlook().lockHeld) << c.what;
+    EXPECT_EQ(dry.Outlook().pending, Pending::kNone) << c.what;
+    EXPECT_EQ(Snapshot(dir.Path()), before) << c.what << ": the dry run";
   }
 }
 
