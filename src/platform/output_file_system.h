@@ -28,6 +28,9 @@ class OutputFileSystem {
   virtual void CloseFolder(int folder);
   // The open folder's identity, kind and owner.
   virtual int FolderStatus(int folder, FileStatus& status);
+  // Where the open folder is now, absolute, every link on the way resolved: a link's text that
+  // is relative is read from there, not from the spelling the folder was opened by.
+  virtual int RealPathOf(int folder, std::string& path);
 
   // Creates a unique file in the folder from a name ending in "XXXXXX", storing its handle.
   virtual int CreateTempIn(int folder, std::string& nameTemplate, int& handle);

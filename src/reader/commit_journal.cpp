@@ -199,7 +199,7 @@ JournalEntry EntryFor(const OutputTarget& t, const std::string& temp, const File
   JournalEntry e;
   e.output = t.output;
   if (t.linked) {
-    e.folder = t.folder->Path();
+    e.folder = t.folder->RealPath();
     e.folderDevice = t.folder->Identity().device;
     e.folderInode = t.folder->Identity().inode;
   }

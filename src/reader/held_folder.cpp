@@ -30,6 +30,7 @@ HeldFolder::HeldFolder(OutputFileSystem& fs, const std::string& path)
     fs_.CloseFolder(handle_);
     FailOn(path_, "the output folder cannot be used", ENOTDIR);
   }
+  if (fs_.RealPathOf(handle_, realPath_) != 0) realPath_ = path_;
 }
 
 HeldFolder::~HeldFolder() { fs_.CloseFolder(handle_); }

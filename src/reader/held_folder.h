@@ -19,8 +19,10 @@ class HeldFolder {
   HeldFolder& operator=(const HeldFolder&) = delete;
 
   int Handle() const { return handle_; }
-  // Absolute, as messages and the journal name it.
+  // Absolute, as messages name it: the path it was opened by.
   const std::string& Path() const { return path_; }
+  // Where it really is, links on the way resolved (its path where the system cannot tell).
+  const std::string& RealPath() const { return realPath_; }
   const FileStatus& Identity() const { return identity_; }
   bool IsFolder(const FileStatus& other) const { return identity_.SameFile(other); }
 
@@ -33,6 +35,7 @@ class HeldFolder {
  private:
   OutputFileSystem& fs_;
   std::string path_;
+  std::string realPath_;
   int handle_ = -1;
   FileStatus identity_;
 };

@@ -29,18 +29,20 @@ LinkChain ChainFrom(OutputFileSystem& fs, const HeldFolder& folder, const std::s
   LinkChain chain;
   FileStatus status;
   // The first hop through the held folder: a name that is no link is never looked up by path.
+  // Hops are taken as the system takes them, from where the folder really is and never tidied
+  // by spelling: "x/.." is not where the system goes when x is a link.
+  std::filesystem::path path = PathOf(folder.RealPath()) / PathOf(name);
   if (fs.StatusIn(folder.Handle(), name, status) != 0 || status.kind != FileKind::kLink) {
-    chain.end = PathOf(folder.Path()) / PathOf(name);
+    chain.end = path;
     return chain;
   }
-  std::filesystem::path path = PathOf(folder.Path()) / PathOf(name);
   std::string target;
   if (const int error = fs.ReadLinkIn(folder.Handle(), name, target))
     FailOn(shown, "cannot read the link", error);
   for (;;) {
     chain.links.push_back(path);
     const std::filesystem::path next = PathOf(target);
-    path = (next.is_absolute() ? next : FolderOf(path) / next).lexically_normal();
+    path = next.is_absolute() ? next : FolderOf(path) / next;
     if (fs.LinkStatus(Utf8Of(path), status) != 0 || status.kind != FileKind::kLink) break;
     if (chain.links.size() == kMostHops) FailOn(shown, "cannot follow the link", ELOOP);
     if (const int error = fs.ReadLink(Utf8Of(path), target))

@@ -19,6 +19,10 @@ class MemoryFileSystem : public OutputFileSystem {
   int OpenFolder(const std::string& path, int& folder) override;
   void CloseFolder(int folder) override { folders_.erase(folder); }
   int FolderStatus(int folder, FileStatus& status) override;
+  int RealPathOf(int folder, std::string& path) override {
+    path = folders_.at(folder);
+    return 0;
+  }
   int CreateTempIn(int folder, std::string& nameTemplate, int& handle) override;
   int CreateExclusiveIn(int folder, const std::string& name, int& handle) override;
   long Write(int handle, const char* data, std::size_t size) override;

@@ -63,6 +63,22 @@ int OutputFileSystem::FolderStatus(int folder, FileStatus& status) {
   status = ToFileStatus(info);
   return 0;
 }
+int OutputFileSystem::RealPathOf(int folder, std::string& path) {
+#ifdef __linux__
+  // The system keeps each open folder's place under /proc, moves and links accounted for.
+  std::string buffer(4096, '\0');
+  const std::string self = "/proc/self/fd/" + std::to_string(folder);
+  const ssize_t n = ::readlink(self.c_str(), buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size() || buffer[0] != '/') return ENOENT;
+  buffer.resize(static_cast<std::size_t>(n));
+  path = std::move(buffer);
+  return 0;
+#else
+  (void)folder;
+  (void)path;
+  return ENOSYS;
+#endif
+}
 int OutputFileSystem::CreateTempIn(int folder, std::string& nameTemplate, int& handle) {
   if (nameTemplate.size() < 6 || nameTemplate.compare(nameTemplate.size() - 6, 6, "XXXXXX") != 0)
     return EINVAL;

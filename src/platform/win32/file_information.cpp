@@ -50,7 +50,6 @@ int StatusOfHandle(void* handle, FileStatus& status, bool openedOnLink) {
   return 0;
 }
 
-namespace {
 // NUL, CON, COM1 and the like, in any folder and with any extension, are devices: the system
 // spells their full path "\\.\NAME".
 bool NamesADevice(const std::wstring& path) {
@@ -58,7 +57,6 @@ bool NamesADevice(const std::wstring& path) {
   const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
   return length > 4 && length < MAX_PATH && std::wstring_view(full, 4) == L"\\\\.\\";
 }
-}  // namespace
 
 int StatusOfName(const std::string& path, FileStatus& status, bool followLinks) {
   if (NamesADevice(Wide(path))) {

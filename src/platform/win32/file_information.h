@@ -15,6 +15,8 @@ int StatusOfHandle(void* handle, FileStatus& status, bool openedOnLink = false);
 // The status of the file a path names; links followed unless followLinks is false, in which
 // case a symbolic link is reported as a link. 0 or an errno value.
 int StatusOfName(const std::string& path, FileStatus& status, bool followLinks);
+// Whether the system reads a path as a device (NUL, CON, COM1, ...) rather than as a file.
+bool NamesADevice(const std::wstring& path);
 // Nanoseconds since 1970 from a FILETIME's 100-nanosecond ticks since 1601.
 std::int64_t UnixNsOf(unsigned long low, unsigned long high);
 

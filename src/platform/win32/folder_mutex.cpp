@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <string>
 
-#include "file_information.h"
 #include "system_error.h"
 
 namespace qel::win32 {
@@ -27,24 +27,20 @@ std::map<int, HeldLock> held;
 int nextHandle = 1;
 
 // After the folder's identity: every spelling of one folder takes one lock.
-int MutexName(const std::string& folder, std::wstring& name) {
-  FileStatus status;
-  if (const int error = StatusOfName(folder, status, /*followLinks=*/true)) return error;
+std::wstring MutexName(const FileStatus& folder) {
   wchar_t text[64];
   std::swprintf(text, 64, L"qeldb-folder-%08lx-%08lx%08lx",
-                static_cast<unsigned long>(status.device),
-                static_cast<unsigned long>(status.inode >> 32),
-                static_cast<unsigned long>(status.inode & 0xFFFFFFFFu));
-  name = text;
-  return 0;
+                static_cast<unsigned long>(folder.device),
+                static_cast<unsigned long>(folder.inode >> 32),
+                static_cast<unsigned long>(folder.inode & 0xFFFFFFFFu));
+  return text;
 }
 
 }  // namespace
 
-int LockFolderMutex(const std::string& folder, int& handle) {
+int LockFolderMutex(const FileStatus& folder, int& handle) {
   handle = -1;
-  std::wstring name;
-  if (const int error = MutexName(folder, name)) return error;
+  const std::wstring name = MutexName(folder);
   const std::lock_guard guard(heldGuard);
   for (const auto& [number, lock] : held)
     if (lock.name == name) return EWOULDBLOCK;
