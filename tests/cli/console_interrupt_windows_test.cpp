@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "campaign_generator.h"
+#include "output_file_system.h"
 #include "test_parser.h"
 #include "windows_program_path.h"
 
@@ -55,7 +56,18 @@ TEST(ConsoleInterrupt, CtrlCStopsAPassAndKeepsTheOldOutputs) {
         << c.what;
     // Sent to every process on the console, this one too, which lets it pass.
     ::SetConsoleCtrlHandler(nullptr, TRUE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The pass holds the output folder from its start until its outputs are in place: once the
+    // folder is held, the pass is under way, its own handler in place, whatever the machine's
+    // speed.
+    OutputFileSystem system;
+    int folder = -1;
+    ASSERT_EQ(system.OpenFolder(out.string(), folder), 0) << c.what;
+    for (int lock = -1; ::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT;) {
+      if (system.LockFolder(folder, lock) == EWOULDBLOCK) break;
+      system.UnlockFolder(lock);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    system.CloseFolder(folder);
     ASSERT_EQ(::WaitForSingleObject(process.hProcess, 0), WAIT_TIMEOUT)
         << c.what << ": the pass ended before it could be interrupted";
     EXPECT_TRUE(::GenerateConsoleCtrlEvent(c.event, 0)) << c.what << ": " << ::GetLastError();
