@@ -11,6 +11,7 @@
 
 #include "commit_journal.h"
 #include "database_builder.h"
+#include "folder_state.h"
 #include "interrupt_helpers.h"
 #include "qeldb_runner.h"
 #include "sample_databases.h"
@@ -60,29 +61,6 @@ std::string KindOf(const std::string& reason) {
   if (reason.starts_with("AI character")) return "AI character";
   if (reason.starts_with("ship whose owner")) return "ship without a kept owner";
   return reason;
-}
-
-// What a pass could change in a folder: its files, and its own time, which any file made and
-// removed again (a probe, a temporary) moves.
-struct FolderState {
-  std::map<std::string, std::string> files;
-  std::int64_t timeNs = 0;
-};
-
-FolderState StateOf(const fs::path& folder) {
-  FolderState state;
-  for (const auto& entry : fs::directory_iterator(folder))
-    state.files[entry.path().filename().string()] = ReadWholeFile(entry.path());
-  struct stat status {};
-  ::stat(folder.c_str(), &status);
-  state.timeNs = std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
-  return state;
-}
-
-// Sets the folder's time far back, so that a change within the clock's tick still shows.
-void AgeFolder(const fs::path& folder) {
-  const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
 }
 
 void ExpectUnchanged(const FolderState& before, const fs::path& folder, const std::string& what) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "database_builder.h"
+#include "folder_state.h"
 #include "qeldb_runner.h"
 #include "test_parser.h"
 
@@ -49,45 +50,6 @@ std::string Database() {
 std::string LinkMadeByAnother(const fs::path& name, uid_t owner) {
   return name.string() + ": cannot replace the file: it is a link made by another user (uid " +
          std::to_string(owner) + ")";
-}
-
-// What a pass could change in a folder: its files (a link by where it leads and who made it, a
-// file by its bytes and owner), and its own time, which any file made and removed again (a
-// probe, a temporary) moves.
-struct FolderState {
-  std::map<std::string, std::string> files;
-  std::int64_t timeNs = 0;
-};
-
-FolderState StateOf(const fs::path& folder) {
-  FolderState state;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    struct stat own {};
-    ::lstat(entry.path().c_str(), &own);
-    const std::string owner = " (uid " + std::to_string(own.st_uid) + ")";
-    std::string& seen = state.files[entry.path().filename().string()];
-    if (entry.is_symlink())
-      seen = "link to " + fs::read_symlink(entry.path()).string() + owner;
-    else if (entry.is_directory())
-      seen = "a folder" + owner;
-    else if (!entry.is_regular_file())
-      seen = "neither folder nor file" + owner;  // never read: a FIFO would hold the test
-    else
-      seen = ReadWholeFile(entry.path()) + owner;
-  }
-  struct stat status {};
-  ::stat(folder.c_str(), &status);
-  state.timeNs = std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec;
-  return state;
-}
-
-// Sets the folder's time far back, so that a change within the clock's tick still shows. A
-// folder on a read-only file system keeps its time anyway.
-void AgeFolder(const fs::path& folder) {
-  const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-  if (::utimensat(AT_FDCWD, folder.c_str(), times, 0) != 0) {
-    ASSERT_EQ(errno, EROFS) << folder << ": " << std::strerror(errno);
-  }
 }
 
 std::map<fs::path, FolderState> AgedStates(const std::vector<fs::path>& folders) {
