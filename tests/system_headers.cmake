@@ -1,7 +1,8 @@
 # Which code may include system headers: only src/platform (and src/registry's Windows half).
-# The core and qeldb (src/reader, src/cleaner, src/cli) include the C++ standard library and the
-# two header-only libraries, nothing else; the window (src/ui, src/app) may use Qt but no POSIX
-# or Windows header, so that it builds for Windows with a Qt for MinGW.
+# Every other folder under src/, a new one too, is core or window: the core and qeldb (support,
+# commit, reader, export, cleaner, cli, ...) include the C++ standard library and the two
+# header-only libraries, nothing else; the window (src/ui, src/app) may use Qt but no POSIX or
+# Windows header, so that it builds for Windows with a Qt for MinGW.
 # cmake -DSOURCE_DIR=... -P system_headers.cmake
 cmake_minimum_required(VERSION 3.25)
 # emmintrin.h: the compiler's own SSE2 intrinsics, on every x86-64 system alike.
@@ -10,7 +11,14 @@ set(allowed_in_core "xxhash.h" "nlohmann/json.hpp" "emmintrin.h")
 # Windows), because Qt drops a close aimed at a window that a modal box blocks.
 set(native_in_window "src/ui/close_request_watch.cpp" "src/ui/x_atom.h")
 set(faults "")
-foreach(folder reader cleaner cli ui app)
+file(GLOB entries LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
+set(folders "")
+foreach(entry ${entries})
+  if(IS_DIRECTORY ${SOURCE_DIR}/src/${entry} AND NOT entry MATCHES "^(platform|registry)$")
+    list(APPEND folders ${entry})
+  endif()
+endforeach()
+foreach(folder ${folders})
   file(GLOB_RECURSE sources ${SOURCE_DIR}/src/${folder}/*.cpp ${SOURCE_DIR}/src/${folder}/*.h)
   foreach(source ${sources})
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*<")

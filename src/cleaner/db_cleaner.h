@@ -10,7 +10,7 @@
 #include "db_parser.h"
 #include "filter_plan.h"
 #include "filter_preview.h"
-#include "output_files.h"
+#include "output_commit.h"
 #include "record_group.h"
 
 namespace qel {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "output_files.h"
+#include "output_commit.h"
 #include "qeldb_cleaner.h"
 #include "terminal_surface.h"
 

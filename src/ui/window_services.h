@@ -8,7 +8,7 @@
 
 #include "common_dialog.h"
 #include "message_boxes.h"
-#include "output_files.h"
+#include "output_commit.h"
 #include "program_launcher.h"
 #include "system_registry.h"
 

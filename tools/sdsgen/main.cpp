@@ -11,7 +11,7 @@
 #include "campaign_generator.h"
 #include "command_line.h"
 #include "console_output.h"
-#include "output_files.h"
+#include "output_commit.h"
 #include "output_targets.h"
 #include "program_arguments.h"
 #include "utf8_path.h"

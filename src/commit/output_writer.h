@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "output_file_system.h"
-#include "output_files.h"
+#include "output_commit.h"
 #include "output_targets.h"
 
 namespace qel {

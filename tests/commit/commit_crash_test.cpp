@@ -9,7 +9,7 @@
 
 #include "cleaner_test_support.h"
 #include "interrupt_helpers.h"
-#include "output_files.h"
+#include "output_commit.h"
 #include "small_clean.h"
 
 namespace qel::test {

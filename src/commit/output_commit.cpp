@@ -1,5 +1,5 @@
 // Writing output sets whole or not at all.
-#include "output_files.h"
+#include "output_commit.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "output_files.h"
+#include "output_commit.h"
 #include "player_collection.h"
 
 namespace qel {

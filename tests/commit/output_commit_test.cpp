@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "output_files_fault.h"
+#include "output_commit_fault.h"
 
 namespace qel::test {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "cleaner_test_support.h"
 #include "interrupt_helpers.h"
-#include "output_files.h"
+#include "output_commit.h"
 #include "parse_failure.h"
 
 namespace qel::test {
