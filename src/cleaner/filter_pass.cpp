@@ -5,6 +5,7 @@
 
 #include "commit_journal.h"
 #include "db_cleaner.h"
+#include "decimal_text.h"
 #include "parse_failure.h"
 #include "pass_interrupted.h"
 #include "quiet_surface.h"
@@ -166,16 +167,9 @@ void CDBCleaner::FilterDatabase() {
                            " records kept, " + std::to_string(preview_.DeductCount()) + " dropped");
 }
 
-namespace {
-std::string_view Digits(std::int64_t value, char (&digits)[24]) {
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return {digits, static_cast<std::size_t>(end - digits)};
-}
-}  // namespace
-
 FilterPlan CDBCleaner::DecidePlan() {
   FilterPlan plan;
-  char digits[24];
+  DecimalDigits digits;
   // The outputs never use the roster; only an account merge that overflows does, since it
   // changes where a character's image ends. So the roster holds names and sums alone.
   struct RosterTexts {
@@ -212,13 +206,13 @@ FilterPlan CDBCleaner::DecidePlan() {
     // Two captions a record, for a surface that shows them: written as views of digits, never
     // as strings of their own.
     if (everyCaption) {
-      frmMainRef->SetLabelCaption(Label::lblFilePos, Digits(dCursor, digits));
-      frmMainRef->SetLabelCaption(Label::lblObjectCount, Digits(plan.droppedBeforePruning, digits));
+      frmMainRef->SetLabelCaption(Label::lblFilePos, digits.Of(dCursor));
+      frmMainRef->SetLabelCaption(Label::lblObjectCount, digits.Of(plan.droppedBeforePruning));
     }
     boRemove = false;
   }
   if (!everyCaption && plan.entries.size() > 1)
-    frmMainRef->SetLabelCaption(Label::lblFilePos, Digits(dCursor, digits));
+    frmMainRef->SetLabelCaption(Label::lblFilePos, digits.Of(dCursor));
   frmMainRef->SetLabelCaption(Label::lblObjectCount, std::to_string(plan.droppedBeforePruning));
   frmMainRef->SetPaneText(Pane::txtStatistics, FilterStatisticsText(plan));
 

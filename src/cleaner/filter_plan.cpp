@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "db_parser.h"
+#include "decimal_text.h"
 
 namespace qel {
 
@@ -59,10 +60,7 @@ std::string ReasonKind(DropReason reason) {
 }
 
 void AppendDropReason(std::string& out, const PlanEntry& entry) {
-  char digits[16];
-  auto number = [&](std::int64_t value) {
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-  };
+  auto number = [&](std::int64_t value) { AppendDecimal(out, value); };
   switch (entry.reason) {
     case DropReason::kAIRetention:
       out += "AI character, retention value ";

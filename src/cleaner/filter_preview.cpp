@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "decimal_text.h"
 #include "windows1252_text.h"
 
 namespace qel {
@@ -83,10 +84,6 @@ std::string EscapeField(const std::string& utf8) {
 }
 
 namespace {
-void AppendNumber(std::string& out, std::int64_t value) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
 
 // A field of the file's own text: most are plain ASCII and go in as they are.
 void AppendFileText(std::string& out, std::string_view windows1252) {
@@ -102,11 +99,11 @@ void AppendFileText(std::string& out, std::string_view windows1252) {
 
 void AppendNumbers(std::string& out, std::int64_t deletedOffset, std::int64_t inputOffset,
                    std::int64_t size) {
-  AppendNumber(out, deletedOffset);
+  AppendDecimal(out, deletedOffset);
   out += '\t';
-  AppendNumber(out, inputOffset);
+  AppendDecimal(out, inputOffset);
   out += '\t';
-  AppendNumber(out, size);
+  AppendDecimal(out, size);
   out += '\t';
 }
 }  // namespace
@@ -120,7 +117,7 @@ void AppendManifestLine(std::string& out, const PlanEntry& e, std::int64_t delet
   out += '\t';
   if (e.reason == DropReason::kOrphanShip) {
     out += "owner id ";
-    AppendNumber(out, e.id);
+    AppendDecimal(out, e.id);
   } else {
     AppendFileText(out, name);
   }

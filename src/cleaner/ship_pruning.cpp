@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db_cleaner.h"
+#include "decimal_text.h"
 #include "id_table.h"
 #include "parse_failure.h"
 
@@ -74,11 +75,12 @@ void CDBCleaner::PruneShips(FilterPlan& plan) {
 
   // "i of n", written into one buffer: a caption per ship must not cost an allocation.
   const std::string ofN = " of " + std::to_string(ships);
-  char caption[48];
-  auto countOfN = [&](std::int64_t i) {
-    char* end = std::to_chars(caption, caption + 20, i).ptr;
-    end = std::copy(ofN.begin(), ofN.end(), end);
-    return std::string_view(caption, static_cast<std::size_t>(end - caption));
+  std::string caption;
+  DecimalDigits digits;
+  auto countOfN = [&](std::int64_t i) -> std::string_view {
+    caption.assign(digits.Of(i));
+    caption += ofN;
+    return caption;
   };
   std::int64_t i = 0;
   std::int64_t removed = plan.droppedBeforePruning;

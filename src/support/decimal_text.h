@@ -1,4 +1,4 @@
-// TextCursor: the reports' texts written into room made for them, numbers as decimal text.
+// Numbers as decimal text, and TextCursor: the reports' texts written into room made for them.
 #pragma once
 
 #include <charconv>
@@ -17,6 +17,23 @@ constexpr std::size_t DecimalWidth(std::int32_t value) {
   for (std::int64_t rest = value < 0 ? -std::int64_t{value} : value; rest >= 10; rest /= 10)
     ++width;
   return width;
+}
+
+// A number as decimal text in room of its own: a caption per record costs no allocation.
+class DecimalDigits {
+ public:
+  std::string_view Of(std::int64_t value) {
+    const char* end = std::to_chars(digits_, digits_ + sizeof digits_, value).ptr;
+    return {digits_, static_cast<std::size_t>(end - digits_)};
+  }
+
+ private:
+  char digits_[20];  // "-9223372036854775808"
+};
+
+inline void AppendDecimal(std::string& out, std::int64_t value) {
+  DecimalDigits digits;
+  out += digits.Of(value);
 }
 
 // Fills a string made to its final length beforehand, piece by piece without a call per piece.
