@@ -25,6 +25,8 @@
 namespace qel {
 
 namespace {
+// How often the window takes what a running pass left for it: as often as a screen shows it.
+constexpr std::chrono::milliseconds kFrame{15};
 constexpr const char* kInaccurateNotice =
     "This feature is very inaccurate at the moment due to the Filter being the priority.  This "
     "can still be run though, just wait for it to finish.";
@@ -37,8 +39,6 @@ struct frmMain::PassScope {
   explicit PassScope(frmMain& w) : window(w) {
     window.passRunning_ = true;
     window.SetCommandsEnabled(false);
-    window.yieldGate_.Reset();
-    for (FrameGate& gate : window.repaintGates_) gate.Reset();
     window.feed_.Clear();
     window.staProgress_->Begin();
     window.passTick_->start();
@@ -95,7 +95,7 @@ frmMain::frmMain(CQELGlobal& global, WindowServices services)
   });
 
   passTick_ = new QTimer(this);
-  passTick_->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(FrameGate::kFrame));
+  passTick_->setInterval(kFrame);
   connect(passTick_, &QTimer::timeout, this, &frmMain::TakeFeed);
 }
 

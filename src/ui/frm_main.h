@@ -11,7 +11,6 @@
 
 #include "common_dialog.h"
 #include "cqel_global.h"
-#include "frame_gate.h"
 #include "line_indexed_text.h"
 #include "main_window_surface.h"
 #include "pass_feed.h"
@@ -149,8 +148,6 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   std::array<bool, kPaneCount> paneReady_{};
   std::array<std::string, kLabelCount> captionBytes_;
   std::array<bool, kLabelCount> captionDirty_{};
-  FrameGate yieldGate_;
-  std::array<FrameGate, kLabelCount> repaintGates_;
   PassFeed feed_;
   std::function<void(const PassStep&)> passProbe_;
   const std::thread::id windowThread_ = std::this_thread::get_id();

@@ -40,25 +40,16 @@ void frmMain::SetLabelCaption(Label label, std::string_view caption) {
   if (!passRunning_) FlushSurface();
 }
 
-void frmMain::RepaintLabel(Label label) {
-  // The window takes the pass's captions once a frame and paints them itself.
-  if (OnPassThread()) return;
-  if (!repaintGates_[Index(label)].Due()) return;
-  FlushLabel(Index(label));
-  labels_[Index(label)]->repaint();
-}
+// Every pass runs on a thread of its own: the window takes its captions once a frame and paints
+// them itself, and keeps its own event loop turning meanwhile.
+void frmMain::RepaintLabel(Label) {}
 
 int frmMain::MessageCheckValue() const {
   return CallOnThreadOf(const_cast<frmMain&>(*this),
                         [this] { return chkMessage_->isChecked() ? 1 : 0; });
 }
 
-void frmMain::YieldToWindow() {
-  // The window's thread runs its own event loop while a pass runs.
-  if (OnPassThread() || !yieldGate_.Due()) return;
-  FlushSurface();
-  QApplication::processEvents();
-}
+void frmMain::YieldToWindow() {}
 
 void frmMain::ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) {
   if (OnPassThread()) DecodeDirtyPanes();
