@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "db_cleaner.h"
+#include "design_texts.h"
 #include "recording_surface.h"
 #include "test_parser.h"
 
@@ -63,10 +64,6 @@ inline std::string Statistics(int campaign, int humans, int ais, int ships, int 
          "\r\nOther (Auction etc.. ): " + std::to_string(other) +
          "\r\n\r\nREMOVED: " + std::to_string(removed);
 }
-
-inline const std::string kClosingMessage =
-    "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
-    "count, rename the file and place it in the autosave folder then start up the server.";
 
 // Everything under a folder: each entry's relative path with its mode and either its bytes or,
 // for a symbolic link, where it points. Two equal snapshots mean nothing was written, renamed,

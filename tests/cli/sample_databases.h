@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "campaign_generator.h"
+#include "design_texts.h"
 #include "test_parser.h"
 
 namespace qel::test {
 
-inline const std::vector<std::string> kSampleDatabases = {
-    "header_texts", "map_3x2", "accounts_merge", "ai_retention", "realistic_campaign", "generated",
-};
+inline const std::vector<std::string> kSampleDatabases = [] {
+  std::vector<std::string> names = kGoldenDatabases;
+  names.push_back("generated");
+  return names;
+}();
 
 inline std::string SampleBytes(const std::string& name) {
   if (name != "generated") return ReadWholeFile(std::string(QEL_GOLDEN_DIR) + "/" + name + ".sds");

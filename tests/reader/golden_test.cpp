@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "design_texts.h"
 #include "qeldb.h"
 #include "test_parser.h"
 
@@ -62,8 +63,6 @@ TEST_P(GoldenReport, PlayerExportMatches) {
   EXPECT_EQ(ReadFile(path.string()), ReadFile(kGolden + "/" + name + ".export.data"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, GoldenReport,
-                         ::testing::Values("header_texts", "map_3x2", "accounts_merge",
-                                           "ai_retention", "realistic_campaign"));
+INSTANTIATE_TEST_SUITE_P(Databases, GoldenReport, ::testing::ValuesIn(qel::test::kGoldenDatabases));
 
 }  // namespace

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "main_window_surface.h"
+#include "surface_printers.h"
 
 namespace qel::test {
 
@@ -15,6 +17,12 @@ struct RecordedMessage {
   MessageIcon icon;
   bool operator==(const RecordedMessage&) const = default;
 };
+
+// A box as a failure shows it: its text, then its title and icon.
+inline void PrintTo(const RecordedMessage& box, std::ostream* out) {
+  *out << "box \"" << box.text << "\" titled \"" << box.title << "\" with ";
+  PrintTo(box.icon, out);
+}
 
 // Starts as a freshly opened window: every pane "Text1", every label "N/A".
 class RecordingSurface : public IMainWindowSurface {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "design_texts.h"
 #include "oracle.h"
 #include "test_databases.h"
 #include "window_harness.h"
@@ -189,9 +190,7 @@ TEST(MainWindowCommands, FilterPassShowsThePassesTextsAndWritesTheOutputs) {
 }
 
 TEST(MainWindowCommands, TheCheckBoxIsReadBeforeEachMessage) {
-  const std::vector<QString> closing = {QStringLiteral(
-      "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
-      "count, rename the file and place it in the autosave folder then start up the server.")};
+  const std::vector<QString> closing = {QString::fromStdString(kClosingMessage)};
   struct Case {
     const char* what;
     bool tickedBefore;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "campaign_generator.h"
+#include "design_texts.h"
 #include "pass_watch.h"
 #include "window_harness.h"
 
@@ -18,9 +19,7 @@ TEST(WindowUnderStress, CommandsAndClosesDuringAPassStartNothingAndTheCloseWaits
   sds::GeneratorOptions options;
   options.sizeMb = 8;
   const std::string database = sds::GenerateCampaign(options).bytes;
-  const QString closing = QStringLiteral(
-      "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
-      "count, rename the file and place it in the autosave folder then start up the server.");
+  const QString closing = QString::fromStdString(kClosingMessage);
   for (const std::string command : {"cmdFilterDB", "cmdParseFull"}) {
     SCOPED_TRACE(command);
     WindowHarness w;

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 
+#include "design_texts.h"
 #include "window_harness.h"
 
 namespace qel::test {
@@ -15,7 +16,7 @@ std::string Golden(const std::string& name, const char* part) {
   return ReadWholeFile(kGolden / (name + "." + part));
 }
 
-class WindowGolden : public ::testing::TestWithParam<const char*> {};
+class WindowGolden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WindowGolden, FullParseExportAndFilterPassMatch) {
   const std::string name = GetParam();
@@ -39,9 +40,7 @@ TEST_P(WindowGolden, FullParseExportAndFilterPassMatch) {
   EXPECT_EQ(w.window->PaneText(Pane::txtPlayerInfo), Golden(name, "report.players"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, WindowGolden,
-                         ::testing::Values("header_texts", "map_3x2", "accounts_merge",
-                                           "ai_retention", "realistic_campaign"));
+INSTANTIATE_TEST_SUITE_P(Golden, WindowGolden, ::testing::ValuesIn(kGoldenDatabases));
 
 }  // namespace
 }  // namespace qel::test
