@@ -92,6 +92,7 @@ void CDBCleaner::PruneShips(FilterPlan& plan) {
     if (everyCaption) {
       frmMainRef->SetLabelCaption(Label::lblShiptCnt, countOfN(i));
       frmMainRef->RepaintLabel(Label::lblShiptCnt);
+      frmMainRef->Progress("Pruning", i, ships);
     }
     RequireIdInside({ship.offset, ship.length}, true);
     const std::int64_t found = firstHolder.Find(ship.id);

@@ -46,9 +46,6 @@ const std::string& TerminalSurface::PaneText(Pane pane) const {
 void TerminalSurface::SetLabelCaption(Label label, std::string_view caption) {
   std::string& stored = captions_[static_cast<std::size_t>(label)];
   stored.assign(caption);
-  // The line is written now and then; what it would say is built only then.
-  if (showProgress_ && label == Label::lblShiptCnt && ProgressDue())
-    ShowProgress("Ships: " + stored);
 }
 
 void TerminalSurface::Progress(std::string_view phase, std::int64_t done, std::int64_t total) {
@@ -58,7 +55,13 @@ void TerminalSurface::Progress(std::string_view phase, std::int64_t done, std::i
     phase_ = phase;
     phaseStart_ = now;
   }
-  if (ProgressDue()) ShowProgress(ProgressText(phase, done, total, now - phaseStart_));
+  // The line is written now and then; what it would say is built only then. Pruning counts
+  // ships, not bytes.
+  if (!ProgressDue()) return;
+  if (phase == "Pruning")
+    ShowProgress("Ships: " + std::to_string(done) + " of " + std::to_string(total));
+  else
+    ShowProgress(ProgressText(phase, done, total, now - phaseStart_));
 }
 
 void TerminalSurface::RepaintLabel(Label) {}

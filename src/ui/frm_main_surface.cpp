@@ -32,7 +32,6 @@ const std::string& frmMain::PaneText(Pane pane) const { return paneBytes_[Index(
 void frmMain::SetLabelCaption(Label label, std::string_view caption) {
   if (OnPassThread()) {
     feed_.SetCaption(label, caption);
-    if (passProbe_ && label == Label::lblShiptCnt) passProbe_(PassFeed::PruningStep(caption));
     return;
   }
   captionBytes_[Index(label)].assign(caption);

@@ -27,8 +27,6 @@ class PassFeed {
     auto& slot = captions_[static_cast<std::size_t>(label)];
     if (!slot) slot.emplace();
     slot->assign(caption);
-    // Ship pruning tells how far it is by its "i of n" caption alone.
-    if (label == Label::lblShiptCnt) pruningLatest_ = true;
   }
   void SetStep(std::string_view phase, std::int64_t done, std::int64_t total) {
     const std::lock_guard lock(mutex_);
@@ -36,7 +34,6 @@ class PassFeed {
     step_.done = done;
     step_.total = total;
     stepChanged_ = true;
-    pruningLatest_ = false;
   }
 
   struct Taken {
@@ -47,12 +44,6 @@ class PassFeed {
     const std::lock_guard lock(mutex_);
     Taken taken;
     taken.captions.swap(captions_);
-    if (pruningLatest_) {
-      pruningLatest_ = false;
-      if (taken.captions[static_cast<std::size_t>(Label::lblShiptCnt)])
-        step_ = PruningStep(*taken.captions[static_cast<std::size_t>(Label::lblShiptCnt)]);
-      stepChanged_ = true;
-    }
     if (stepChanged_) taken.step = step_;
     stepChanged_ = false;
     return taken;
@@ -61,18 +52,14 @@ class PassFeed {
     const std::lock_guard lock(mutex_);
     captions_ = {};
     step_ = {};
-    stepChanged_ = pruningLatest_ = false;
+    stepChanged_ = false;
   }
-
-  // "i of n" as a step of the pruning phase.
-  static PassStep PruningStep(std::string_view caption);
 
  private:
   std::mutex mutex_;
   std::array<std::optional<std::string>, kLabelCount> captions_;
   PassStep step_;
   bool stepChanged_ = false;
-  bool pruningLatest_ = false;
 };
 
 }  // namespace qel

@@ -189,7 +189,10 @@ TEST(FilterPass, TellsItsProgressThroughEachPhase) {
   cleaner.Init(&surface, &surface, path.string());
   cleaner.SetOutputFolder(dir.Path());
   cleaner.ParseFile("FilterDB");
-  EXPECT_EQ(surface.phases, (std::vector<std::string>{"Reading", "Writing", "Checking"}));
+  EXPECT_EQ(surface.phases,
+            (std::vector<std::string>{"Reading", "Pruning", "Writing", "Checking"}));
+  EXPECT_EQ(surface.last["Pruning"], (std::pair<std::int64_t, std::int64_t>{1, 1}))
+      << "pruning counts ships, not bytes";
   const auto outputs = std::filesystem::file_size(dir.Path() / kDbOutName) +
                        std::filesystem::file_size(dir.Path() / kDeletedName) +
                        std::filesystem::file_size(dir.Path() / kManifestName);
