@@ -5,17 +5,18 @@ namespace qel {
 
 namespace {
 
-void AppendDecimal(std::string& text, std::int32_t value) { text += std::to_string(value); }
+void Append(std::string& text, std::string_view value) { text += value; }
+void Append(std::string& text, std::int32_t value) { text += std::to_string(value); }
 
-template <typename Item, typename Append>
-void AppendItems(std::string& text, const CampaignField& field, const std::vector<Item>& items,
-                 Append append) {
+// A list's items, each on a line of its own under the item label and its number from 1.
+template <typename Item>
+void AppendItems(std::string& text, std::string_view itemLabel, const std::vector<Item>& items) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     text += "\r\n";
-    text += field.itemLabel;
-    AppendDecimal(text, static_cast<std::int32_t>(i + 1));
+    text += itemLabel;
+    text += std::to_string(i + 1);
     text += ": ";
-    append(text, items[i]);
+    Append(text, items[i]);
   }
 }
 
@@ -28,19 +29,18 @@ std::string CampaignPaneText(const CampaignFields& fields) {
     text += field.label;
     switch (field.kind) {
       case CampaignFieldKind::kText:
-        text += field.text;
+        Append(text, field.text);
         break;
       case CampaignFieldKind::kNumber:
-        AppendDecimal(text, field.number);
+        Append(text, field.number);
         break;
       case CampaignFieldKind::kNames:
-        AppendDecimal(text, field.number);
-        AppendItems(text, field, field.names,
-                    [](std::string& out, const std::string& name) { out += name; });
+        Append(text, field.number);
+        AppendItems(text, field.itemLabel, field.names);
         break;
       case CampaignFieldKind::kValues:
-        AppendDecimal(text, field.number);
-        AppendItems(text, field, field.values, AppendDecimal);
+        Append(text, field.number);
+        AppendItems(text, field.itemLabel, field.values);
         break;
     }
   }
