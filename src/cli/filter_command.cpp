@@ -89,7 +89,7 @@ int Filter(const CommandLine& line, const CommandIo& io) {
 
   const TerminalSurface& surface = runner.Surface();
   if (options.count("json")) {
-    WriteFilterJson(out, parser, surface);
+    WriteFilterJson(out, parser);
   } else if (dryRun) {
     WriteDryRunTotals(out, parser.Preview());
     if (options.count("list")) {

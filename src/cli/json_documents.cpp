@@ -15,11 +15,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Document(const char* command, const TerminalSurface& surface) {
+Json Document(const char* command, const QeldbCleaner& parser) {
   Json doc;
   doc["format"] = kJsonFormat;
   doc["command"] = command;
-  doc["campaign"] = CampaignJson(surface.PaneText(Pane::txtCampaignInfo));
+  doc["campaign"] = CampaignJson(parser.CampaignHeaderFields());
   return doc;
 }
 
@@ -61,9 +61,8 @@ void Write(std::ostream& out, const Json& doc) { out << std::setw(2) << doc << '
 
 }  // namespace
 
-void WriteReportJson(std::ostream& out, const QeldbCleaner& parser,
-                     const TerminalSurface& surface) {
-  Json doc = Document("report", surface);
+void WriteReportJson(std::ostream& out, const QeldbCleaner& parser) {
+  Json doc = Document("report", parser);
   const FullParseCounts counts = parser.Counts();
   doc["counts"] = {{"characters", counts.characters},
                    {"ai_characters", counts.aiCharacters},
@@ -77,9 +76,8 @@ void WriteReportJson(std::ostream& out, const QeldbCleaner& parser,
   Write(out, doc);
 }
 
-void WriteFilterJson(std::ostream& out, const QeldbCleaner& parser,
-                     const TerminalSurface& surface) {
-  Json doc = Document("filter", surface);
+void WriteFilterJson(std::ostream& out, const QeldbCleaner& parser) {
+  Json doc = Document("filter", parser);
   const FilterPlan& plan = parser.Plan();
   const FilterPreview& preview = parser.Preview();
   doc["dry_run"] = parser.DryRun();

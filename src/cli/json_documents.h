@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "qeldb_cleaner.h"
-#include "terminal_surface.h"
 
 namespace qel::cli {
 
@@ -12,10 +11,10 @@ namespace qel::cli {
 inline constexpr int kJsonFormat = 1;
 
 // After a full parse: the campaign, the counts, the roster and retention at a glance.
-void WriteReportJson(std::ostream& out, const QeldbCleaner& parser, const TerminalSurface& surface);
+void WriteReportJson(std::ostream& out, const QeldbCleaner& parser);
 
 // After a filter pass or a dry run: the campaign, the statistics, what is kept and dropped, by
 // reason and record by record.
-void WriteFilterJson(std::ostream& out, const QeldbCleaner& parser, const TerminalSurface& surface);
+void WriteFilterJson(std::ostream& out, const QeldbCleaner& parser);
 
 }  // namespace qel::cli

@@ -1,4 +1,4 @@
-// The cleaner as qeldb drives it: what a full parse counted, and the campaign header of a dry run.
+// The cleaner as qeldb drives it: what a full parse counted, whether the pass was a dry run.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +24,6 @@ class QeldbCleaner : public CDBCleaner {
   // A report of one pane other than the players' needs of the roster only what an account
   // merge that overflows changes: the error count.
   void KeepRosterTexts(bool keep) { rosterTextsWanted_ = keep; }
-
- protected:
-  // A dry run leaves the panes alone, so the header is decoded once more while the input is
-  // still open: a JSON document of a dry run reports the campaign too.
-  void FilterDatabase() override {
-    CDBCleaner::FilterDatabase();
-    if (dryRun_) ParseCampaignHeader();
-  }
 };
 
 }  // namespace qel::cli

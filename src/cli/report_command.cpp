@@ -53,7 +53,7 @@ int Report(const CommandLine& line, const CommandIo& io) {
   const TerminalSurface& surface = runner.Surface();
   const PlayerCollection& roster = *runner.Parser().GetPlayerCollection();
   if (json) {
-    WriteReportJson(out, runner.Parser(), surface);
+    WriteReportJson(out, runner.Parser());
   } else if (only && only->pane == Pane::txtPlayerInfo) {
     PlayerInfoInPieces(roster, [&](std::string_view piece) {
       out.write(piece.data(), static_cast<std::streamsize>(piece.size()));

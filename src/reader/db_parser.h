@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "byte_source.h"
+#include "campaign_fields.h"
 #include "class_tags.h"
 #include "input_file.h"
 #include "main_window_surface.h"
@@ -85,6 +86,14 @@ class CDBParser {
   // characters, from zero at the start of a full parse.
   std::map<std::int32_t, std::int64_t> AIRetentionCounts() const { return aiRetention_.ByValue(); }
 
+  // The campaign header as the last pass decoded it, field by field in the header's order: the
+  // pane's text is rendered from it. A header that failed holds the fields read before the
+  // failure (none when its lead text could not be read).
+  const CampaignFields& CampaignHeaderFields() const { return campaignFields_; }
+
+ private:
+  CampaignFields campaignFields_;
+
  protected:
   // Opens sFileName and takes its length; the file is read as the pass goes. Throws
   // ParseFailure when it cannot.
@@ -145,7 +154,8 @@ class CDBParser {
     return source_.Text(head.at + 13, tagLength - 1, scratch);
   }
 
-  // Decodes the campaign header into txtCampaignInfo and leaves dCursor on the first record.
+  // Decodes the campaign header into its fields and txtCampaignInfo and leaves dCursor on the
+  // first record.
   void ParseCampaignHeader();
   // Frames the record at dCursor, hands it to its decoder or steps over it, counts it.
   void ParseNextObject();

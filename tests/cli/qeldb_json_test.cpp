@@ -2,6 +2,7 @@
 // statistics, the player export and the manifest hold, texts in UTF-8.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "database_builder.h"
@@ -240,6 +241,72 @@ TEST(QeldbJson, TextsOfTheFileComeOutInUtf8) {
   EXPECT_EQ(c["races"], Json::array());
   EXPECT_EQ(c["unknown_block"], 0);
   EXPECT_EQ(c["server_version_repeated"], "");
+}
+
+// Texts that hold line ends and other fields' labels: the campaign holds every field exactly as
+// the header does, the dry run's the same, and the pane is still those fields under their labels.
+TEST(QeldbJson, TheCampaignHoldsEachTextOfTheHeaderWhateverItHolds) {
+  struct Row {
+    const char* what;
+    std::function<void(sds::HeaderSpec&)> set;
+    Json fields;  // the fields that differ from the header left as built
+  } rows[] = {
+      {"a campaign name holding CR LF and the next field's label",
+       [](sds::HeaderSpec& h) {
+         h.campaignName = "X\r\nCampaign Description: injected";
+         h.description = "Real";
+       },
+       {{"campaign_name", "X\r\nCampaign Description: injected"},
+        {"campaign_description", "Real"}}},
+      {"a lead text holding the campaign name's label",
+       [](sds::HeaderSpec& h) {
+         h.leadText = "Save\r\nCampaign Name: Fake";
+         h.campaignName = "Real";
+       },
+       {{"lead_text", "Save\r\nCampaign Name: Fake"}, {"campaign_name", "Real"}}},
+      {"the last mission's name holding the race count's label and a number",
+       [](sds::HeaderSpec& h) {
+         h.missions = {"A\r\nNumber of Races Available: 5"};
+         h.races = {2};
+       },
+       {{"missions", Json::array({"A\r\nNumber of Races Available: 5"})},
+        {"races", Json::array({2})}}},
+      {"a server version holding the repeated one's label, in Windows-1252",
+       [](sds::HeaderSpec& h) {
+         h.serverVersion = "7.0\r\nServer Version (repeated): \x80";
+         h.serverVersionRepeated = "7.1";
+       },
+       {{"server_version", "7.0\r\nServer Version (repeated): \xE2\x82\xAC"},
+        {"server_version_repeated", "7.1"}}},
+  };
+  const Json built = Json::parse(R"({
+    "lead_text": "QEL V7 campaign save", "campaign_name": "Frontier Wars",
+    "campaign_description": "", "early_map_name": "", "mid_map_name": "", "late_map_name": "",
+    "missions": [], "races": [], "unknown_block": 0, "campaign_name_repeated": "",
+    "turns_passed": 0, "starting_year": 0, "total_accounts_made": 0,
+    "total_accounts_allowed": 0, "players_logged_in": 0, "players_logged_in_max": 0,
+    "server_version": "", "server_version_repeated": ""})");
+  TempDir dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sds::HeaderSpec h;
+    row.set(h);
+    const std::string file = dir.Write("c.sds", sds::HeaderBytes(h)).string();
+    Json expected = built;
+    expected.update(row.fields);
+
+    const QeldbResult report = Qeldb({"report", file, "--json"});
+    ASSERT_EQ(report.code, 0) << report.err;
+    const Json c = Parse(report.out)["campaign"];
+    EXPECT_EQ(c, expected) << "the campaign is not the header's fields:\n" << c.dump(1);
+    const QeldbResult dry =
+        Qeldb({"filter", file, "--dry-run", "--json", "--out", dir.Path().string()});
+    ASSERT_EQ(dry.code, 0) << dry.err;
+    EXPECT_EQ(Parse(dry.out)["campaign"], expected) << "the dry run's campaign is another";
+    if (!c.is_object()) continue;
+    EXPECT_EQ(CampaignPane(c), Windows1252ToUtf8(Qeldb({"report", file, "--pane", "campaign"}).out))
+        << "the pane is not the fields under their labels";
+  }
 }
 
 }  // namespace
