@@ -10,7 +10,7 @@
 
 #include "cleaner_test_support.h"
 #include "interrupt_helpers.h"
-#include "parse_failure.h"
+#include "pass_failure.h"
 #include "small_clean.h"
 
 namespace qel::test {
@@ -28,7 +28,7 @@ class LocklessFileSystem : public OutputFileSystem {
 // number is sure to be taken, the test's own.
 std::string RunningProcess() {
 #ifdef _WIN32
-  return std::to_string(OutputFileSystem().CurrentProcess());
+  return std::to_string(ProcessClock().CurrentProcess());
 #else
   return "1";
 #endif
@@ -67,7 +67,7 @@ PassResult FilterWith(const fs::path& folder, std::shared_ptr<OutputFileSystem> 
   cleaner.SetLockWait(lockWaitMs);
   try {
     FilterInto(cleaner, result.surface, folder, kSmallInput);
-  } catch (const ParseFailure& failure) {
+  } catch (const PassFailure& failure) {
     result.failure = failure.what();
   }
   return result;
