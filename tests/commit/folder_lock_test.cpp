@@ -142,6 +142,51 @@ TEST(FolderLock, WithoutFolderLocksALockFileIsUsedAndTakenOverFromDeadPasses) {
   }
 }
 
+// A clock that moves only while the lock waits: a wait of any length costs no time.
+class WaitingClock : public ProcessClock {
+ public:
+  std::int64_t NowNs() override { return now_; }
+  void Pause(int milliseconds) override { now_ += std::int64_t{milliseconds} * 1'000'000; }
+
+ private:
+  std::int64_t now_ = ProcessClock().NowNs();
+};
+
+// An empty lock file is a pass that has not yet written its number: while it is young it is
+// waited for, and once ten seconds old it is taken over, by the clock of the wait.
+TEST(FolderLock, AnEmptyLockFileIsWaitedForUntilItIsTenSecondsOld) {
+  struct Case {
+    const char* what;
+    int lockWaitMs;
+    bool takenOver;
+  };
+  const Case cases[] = {
+      {"a wait that ends before the lock file is ten seconds old", 5'000, false},
+      {"a wait that lasts past it", 15'000, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write(".qeldb-lock", "");
+    RecordingSurface surface;
+    surface.messageCheckValue = 1;
+    TestCleaner cleaner(nullptr, std::make_shared<LocklessFileSystem>(),
+                        std::make_shared<WaitingClock>());
+    cleaner.SetLockWait(c.lockWaitMs);
+    std::string failure;
+    try {
+      FilterInto(cleaner, surface, dir.Path(), kSmallInput);
+    } catch (const PassFailure& stopped) {
+      failure = stopped.what();
+    }
+    EXPECT_EQ(failure,
+              c.takenOver ? "" : "db.sds: another pass is writing into " + dir.Path().string())
+        << c.what;
+    EXPECT_EQ(fs::exists(dir.Path() / kDbOutName), c.takenOver) << c.what;
+    EXPECT_EQ(fs::exists(dir.Path() / ".qeldb-lock"), !c.takenOver)
+        << c.what << ": the lock file " << (c.takenOver ? "is left behind" : "was taken over");
+  }
+}
+
 // Temporaries of the tool's naming whose process no longer runs are removed, under the lock,
 // by the next writing pass, which says how much it freed; a running pass's are left alone, and
 // so is every other file.
