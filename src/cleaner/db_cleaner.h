@@ -20,9 +20,11 @@ inline constexpr const char* kDeletedName = "deleted_objects.sds";
 
 class CDBCleaner : public CDBParser {
  public:
-  // Output files go through fileSystem (the real one when null).
+  // Output files go through fileSystem, and the commit names its files by processes and waits
+  // with its clock (the real ones when null).
   explicit CDBCleaner(IMainWindowSurface* messageSurface = nullptr,
-                      std::shared_ptr<OutputFileSystem> fileSystem = nullptr);
+                      std::shared_ptr<OutputFileSystem> fileSystem = nullptr,
+                      std::shared_ptr<ProcessClock> processes = nullptr);
 
   // Folder that receives "dbout.sds" and "deleted_objects.sds"; the current one by default.
   void SetOutputFolder(std::filesystem::path folder) { outputFolder_ = std::move(folder); }
@@ -81,6 +83,7 @@ class CDBCleaner : public CDBParser {
   bool MessagesWanted() const;
 
   std::shared_ptr<OutputFileSystem> fileSystem_;
+  std::shared_ptr<ProcessClock> processes_;
   std::filesystem::path outputFolder_ = ".";
   RecordClass lastClass_ = RecordClass::kUnknown;  // of the record classified last
   FilterPlan plan_;

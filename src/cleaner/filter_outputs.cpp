@@ -10,6 +10,7 @@
 #include "content_hash.h"
 #include "db_cleaner.h"
 #include "parse_failure.h"
+#include "pass_failure.h"
 #include "pass_interrupted.h"
 
 namespace qel {
@@ -90,7 +91,7 @@ void CDBCleaner::WriteOutputs(OutputCommit& commit, const FilterPlan& plan) {
       at += static_cast<std::int64_t>(piece.size());
       try {
         handOn(piece);
-      } catch (const ParseFailure&) {
+      } catch (const PassFailure&) {
         // The system cannot copy from a view of a file cut short meanwhile: that is the
         // input's change, not the output's fault.
         if (view) CheckInputUnchanged();

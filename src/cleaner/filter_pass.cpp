@@ -14,9 +14,11 @@
 namespace qel {
 
 CDBCleaner::CDBCleaner(IMainWindowSurface* messageSurface,
-                       std::shared_ptr<OutputFileSystem> fileSystem)
+                       std::shared_ptr<OutputFileSystem> fileSystem,
+                       std::shared_ptr<ProcessClock> processes)
     : CDBParser(messageSurface),
-      fileSystem_(fileSystem ? std::move(fileSystem) : std::make_shared<OutputFileSystem>()) {}
+      fileSystem_(fileSystem ? std::move(fileSystem) : std::make_shared<OutputFileSystem>()),
+      processes_(processes ? std::move(processes) : std::make_shared<ProcessClock>()) {}
 
 bool CDBCleaner::MessagesWanted() const { return frmMainRef->MessageCheckValue() == 0; }
 
@@ -144,15 +146,17 @@ void CDBCleaner::FilterDatabase() {
   // before the first message, and held until the outputs are in place.
   OutputCommit commit(
       *fileSystem_, outputFolder_, OutputNames(), sFileName,
-      CommitOptions{lockWaitMs_, [this] { frmMainRef->YieldToWindow(); },
-                    [this](const std::string& path, const std::string& reason) {
-                      frmMainRef->Notice(path, reason);
-                    },
-                    [this] { CheckInputUnchanged(); }, verifyOutputs_,
-                    [this](std::string_view phase, std::int64_t done, std::int64_t total) {
-                      frmMainRef->Progress(phase, done, total);
-                    },
-                    /*inputName=*/{}});
+      CommitOptions{
+          .lockWaitMs = lockWaitMs_,
+          .whileWaiting = [this] { frmMainRef->YieldToWindow(); },
+          .notice = [this](const std::string& path,
+                           const std::string& reason) { frmMainRef->Notice(path, reason); },
+          .beforeSwap = [this] { CheckInputUnchanged(); },
+          .verify = verifyOutputs_,
+          .progress = [this](std::string_view phase, std::int64_t done,
+                             std::int64_t total) { frmMainRef->Progress(phase, done, total); },
+          .processes = processes_,
+      });
   if (MessagesWanted())
     ShowMessage("Starting Clean.  Please wait for next message box...", MessageIcon::None);
   plan_ = DecidePlan();
@@ -266,7 +270,7 @@ std::vector<std::filesystem::path> CDBCleaner::OutputNames() const {
 void CDBCleaner::PreviewPass() {
   // The folder is only looked at: a dry run creates nothing, not even a probe file, and refuses
   // what the pass would refuse before it writes.
-  outlook_ = LookAtCommit(*fileSystem_, outputFolder_, OutputNames(), sFileName);
+  outlook_ = LookAtCommit(*fileSystem_, *processes_, outputFolder_, OutputNames(), sFileName);
 
   // Panes, labels and boxes stay as they are; the window still gets its yields.
   QuietSurface quiet(*frmMainRef);

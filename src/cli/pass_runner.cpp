@@ -38,11 +38,9 @@ int PassRunner::Guard(const std::string& file, const std::function<void()>& step
 }
 
 CommitOptions PassRunner::OutputOptions() {
-  CommitOptions options;
-  options.notice = [this](const std::string& path, const std::string& reason) {
+  return {.notice = [this](const std::string& path, const std::string& reason) {
     surface_.Notice(path, reason);
-  };
-  return options;
+  }};
 }
 
 }  // namespace qel::cli

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "output_failure.h"
 #include "output_names.h"
-#include "parse_failure.h"
 #include "utf8_path.h"
 
 namespace qel {
@@ -130,9 +130,9 @@ std::string JournalShown(const HeldFolder& folder) {
 }
 
 [[noreturn]] void Damaged(const HeldFolder& folder, const std::string& reason) {
-  throw ParseFailure(JournalShown(folder), std::nullopt,
-                     "the journal is damaged (" + reason +
-                         "); nothing was changed; remove it once you have checked the folder");
+  throw OutputFailure(JournalShown(folder),
+                      "the journal is damaged (" + reason +
+                          "); nothing was changed; remove it once you have checked the folder");
 }
 
 // Where each entry's files are, looked at without following a link.
@@ -263,34 +263,37 @@ DecodedJournal DecodeJournal(const std::string& text, const std::vector<std::str
   return decoded;
 }
 
-void WriteJournal(OutputFileSystem& fs, const HeldFolder& folder,
+void WriteJournal(OutputFileSystem& fs, long process, const HeldFolder& folder,
                   const std::vector<JournalEntry>& entries) {
   const std::string text = EncodeJournal(entries);
   const std::string journal = JournalShown(folder);
-  std::string temp = OwnFilePrefix(fs.CurrentProcess()) + "journal.XXXXXX";
-  auto fail = [&](const std::string& what, int error) {
-    throw ParseFailure(journal, std::nullopt, what + ": " + std::strerror(error));
-  };
+  std::string temp = OwnFilePrefix(process) + "journal.XXXXXX";
   int handle = -1;
   if (const int error = fs.CreateTempIn(folder.Handle(), temp, handle))
-    fail("cannot create the file", error);
-  long written = 0;
-  while (written >= 0 && static_cast<std::size_t>(written) < text.size()) {
-    const long n = fs.Write(handle, text.data() + written, text.size() - written);
-    if (n == -EINTR) continue;
-    written = n <= 0 ? (n == 0 ? -ENOSPC : n) : written + n;
+    throw OutputFailure(journal, "cannot create the file", error);
+  int error = 0;
+  for (std::size_t done = 0; !error && done < text.size();) {
+    std::size_t written = 0;
+    error = fs.Write(handle, text.data() + done, text.size() - done, written);
+    if (error == EINTR) {
+      error = 0;
+      continue;
+    }
+    // A disk that takes nothing more without saying why is full.
+    if (!error && written == 0) error = ENOSPC;
+    done += written;
   }
-  int error = written < 0 ? static_cast<int>(-written) : fs.Sync(handle);
+  if (!error) error = fs.Sync(handle);
   const int closeError = fs.Close(handle);
   if (!error) error = closeError;
   if (!error) error = fs.RenameIn(folder.Handle(), temp, std::string(kJournalName));
   if (error) {
     fs.RemoveIn(folder.Handle(), temp);
-    fail("cannot write the file", error);
+    throw OutputFailure(journal, "cannot write the file", error);
   }
   if (const int syncError = fs.SyncFolderIn(folder.Handle())) {
     fs.RemoveIn(folder.Handle(), std::string(kJournalName));
-    fail("cannot write the file", syncError);
+    throw OutputFailure(journal, "cannot write the file", syncError);
   }
 }
 
@@ -353,9 +356,9 @@ JournalFinding InspectJournal(OutputFileSystem& fs, const JournalFolders& folder
     }
   }
   if (!complete && !undo)
-    throw ParseFailure(JournalShown(own), std::nullopt,
-                       "an interrupted commit can be neither completed nor undone (missing: " +
-                           missing + "); nothing more was changed");
+    throw OutputFailure(JournalShown(own),
+                        "an interrupted commit can be neither completed nor undone (missing: " +
+                            missing + "); nothing more was changed");
   finding.pending = complete ? Pending::kComplete : Pending::kUndo;
   return finding;
 }
@@ -390,15 +393,15 @@ JournalFinding RecoverInterruptedCommit(OutputFileSystem& fs, const JournalFolde
   if (finding.pending == Pending::kNone) return finding;
   const HeldFolder& own = folders.Own();
   auto fail = [&](const std::string& what, int error) {
-    throw ParseFailure(JournalShown(own), std::nullopt,
-                       "cannot " + what + " an interrupted commit: " + std::strerror(error) +
-                           "; the journal stays for the next pass");
+    throw OutputFailure(JournalShown(own), "cannot " + what +
+                                               " an interrupted commit: " + std::strerror(error) +
+                                               "; the journal stays for the next pass");
   };
   if (finding.pending == Pending::kUndo) {
     if (!RollBack(fs, folders, finding.entries))
-      throw ParseFailure(JournalShown(own), std::nullopt,
-                         "cannot undo an interrupted commit: an old file could not be put back; "
-                         "the journal stays for the next pass");
+      throw OutputFailure(JournalShown(own),
+                          "cannot undo an interrupted commit: an old file could not be put back; "
+                          "the journal stays for the next pass");
   } else {
     std::vector<EntryState> states;
     for (const JournalEntry& e : finding.entries) {

@@ -47,8 +47,9 @@ struct DecodedJournal {
 // absolute paths are taken by their last part, in the journal's folder.
 DecodedJournal DecodeJournal(const std::string& text, const std::vector<std::string>& outputs);
 
-// Writes the journal into folder and flushes it and the folder; throws ParseFailure.
-void WriteJournal(OutputFileSystem& fs, const HeldFolder& folder,
+// Writes the journal into folder, by way of a temporary named after process, and flushes it and
+// the folder; throws OutputFailure.
+void WriteJournal(OutputFileSystem& fs, long process, const HeldFolder& folder,
                   const std::vector<JournalEntry>& entries);
 void RemoveJournal(OutputFileSystem& fs, const HeldFolder& folder);
 
@@ -80,7 +81,7 @@ struct JournalFinding {
   std::vector<JournalEntry> entries;
 };
 
-// Reads and judges the journal in the folder without acting on it. Throws ParseFailure
+// Reads and judges the journal in the folder without acting on it. Throws OutputFailure
 // "FOLDER/.qeldb-journal: the journal is damaged (REASON); ..." or "...: an interrupted commit
 // can be neither completed nor undone (MISSING); ...".
 JournalFinding InspectJournal(OutputFileSystem& fs, const JournalFolders& folders,
@@ -92,7 +93,7 @@ bool RollBack(OutputFileSystem& fs, const JournalFolders& folders,
               const std::vector<JournalEntry>& entries);
 
 // Completes (every new file is still there) or undoes the commit a journal describes, then
-// removes the journal. Throws ParseFailure as InspectJournal does, or when a step fails; the
+// removes the journal. Throws OutputFailure as InspectJournal does, or when a step fails; the
 // journal then stays for the next pass.
 JournalFinding RecoverInterruptedCommit(OutputFileSystem& fs, const JournalFolders& folders,
                                         const std::vector<std::string>& outputs);

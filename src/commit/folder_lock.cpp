@@ -3,10 +3,9 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 
+#include "output_failure.h"
 #include "output_names.h"
-#include "parse_failure.h"
 #include "pass_interrupted.h"
 
 namespace qel {
@@ -18,17 +17,17 @@ constexpr std::int64_t kEmptyLockFileStaleNs = std::int64_t{10} * 1'000'000'000;
 const std::string kLockFile(kLockFileName);
 }  // namespace
 
-FolderLock::FolderLock(OutputFileSystem& fs, const HeldFolder& folder, const std::string& inputPath,
-                       int waitMs, const std::function<void()>& whileWaiting)
-    : fs_(fs), folder_(folder) {
-  const std::int64_t deadline = fs_.NowNs() + std::int64_t{waitMs} * 1'000'000;
+FolderLock::FolderLock(OutputFileSystem& fs, ProcessClock& processes, const HeldFolder& folder,
+                       const std::string& inputPath, int waitMs,
+                       const std::function<void()>& whileWaiting)
+    : fs_(fs), processes_(processes), folder_(folder) {
+  const std::int64_t deadline = processes_.NowNs() + std::int64_t{waitMs} * 1'000'000;
   while (!TryLock()) {
-    if (fs_.NowNs() >= deadline)
-      throw ParseFailure(inputPath, std::nullopt,
-                         "another pass is writing into " + ShownName(folder_.Path()));
+    if (processes_.NowNs() >= deadline)
+      throw OutputFailure(inputPath, "another pass is writing into " + ShownName(folder_.Path()));
     if (whileWaiting) whileWaiting();
     StopIfInterrupted();
-    fs_.Pause(kPollMs);
+    processes_.Pause(kPollMs);
   }
   held_ = true;
 }
@@ -41,7 +40,8 @@ FolderLock::~FolderLock() {
     fs_.UnlockFolder(handle_);
 }
 
-bool FolderLock::HeldByAnother(OutputFileSystem& fs, const HeldFolder& folder) {
+bool FolderLock::HeldByAnother(OutputFileSystem& fs, ProcessClock& processes,
+                               const HeldFolder& folder) {
   int lock = -1;
   const int error = fs.LockFolder(folder.Handle(), lock);
   if (error == 0) fs.UnlockFolder(lock);
@@ -51,7 +51,7 @@ bool FolderLock::HeldByAnother(OutputFileSystem& fs, const HeldFolder& folder) {
     long process = 0;
     if (fs.ReadSmallFileIn(folder.Handle(), kLockFile, text) != 0) return false;
     const auto [end, parsed] = std::from_chars(text.data(), text.data() + text.size(), process);
-    return parsed == std::errc() && end != text.data() && fs.ProcessRunning(process);
+    return parsed == std::errc() && end != text.data() && processes.ProcessRunning(process);
   }
   return error == EWOULDBLOCK;
 }
@@ -70,20 +70,20 @@ bool FolderLock::TryLockFile() {
   int handle = -1;
   const int error = fs_.CreateExclusiveIn(folder_.Handle(), kLockFile, handle);
   if (error == 0) {
-    const std::string text = std::to_string(fs_.CurrentProcess()) + "\n";
-    const long written = fs_.Write(handle, text.data(), text.size());
+    const std::string text = std::to_string(processes_.CurrentProcess()) + "\n";
+    std::size_t written = 0;
+    int writeError = fs_.Write(handle, text.data(), text.size(), written);
     fs_.Close(handle);
-    if (written != static_cast<long>(text.size())) {
+    // A few bytes that do not all go at once find the disk full.
+    if (!writeError && written != text.size()) writeError = ENOSPC;
+    if (writeError) {
       fs_.RemoveIn(folder_.Handle(), kLockFile);
-      throw ParseFailure(folder_.Path(), std::nullopt,
-                         std::string("the output folder cannot be written: ") +
-                             std::strerror(written < 0 ? static_cast<int>(-written) : ENOSPC));
+      throw OutputFailure(folder_.Path(), "the output folder cannot be written", writeError);
     }
     return true;
   }
   if (error != EEXIST)
-    throw ParseFailure(folder_.Path(), std::nullopt,
-                       std::string("the output folder cannot be locked: ") + std::strerror(error));
+    throw OutputFailure(folder_.Path(), "the output folder cannot be locked", error);
   std::string text;
   if (fs_.ReadSmallFileIn(folder_.Handle(), kLockFile, text) != 0)
     return false;  // removed meanwhile: try again
@@ -91,11 +91,11 @@ bool FolderLock::TryLockFile() {
   const auto [end, parsed] = std::from_chars(text.data(), text.data() + text.size(), process);
   bool stale = false;
   if (parsed == std::errc() && end != text.data()) {
-    stale = !fs_.ProcessRunning(process);
+    stale = !processes_.ProcessRunning(process);
   } else {
     FileStatus status;
     stale = fs_.StatusIn(folder_.Handle(), kLockFile, status) == 0 &&
-            fs_.NowNs() - status.modifiedNs > kEmptyLockFileStaleNs;
+            processes_.NowNs() - status.modifiedNs > kEmptyLockFileStaleNs;
   }
   if (stale) fs_.RemoveIn(folder_.Handle(), kLockFile);  // its pass was killed: take it over
   return false;

@@ -10,7 +10,7 @@ namespace qel {
 
 class HeldFolder {
  public:
-  // Opens the folder at path (shown in messages by its absolute form); throws ParseFailure
+  // Opens the folder at path (shown in messages by its absolute form); throws OutputFailure
   // "FOLDER: the output folder cannot be used: REASON" when it is missing, not a folder or its
   // path is too long for the system.
   HeldFolder(OutputFileSystem& fs, const std::string& path);
@@ -26,7 +26,7 @@ class HeldFolder {
   const FileStatus& Identity() const { return identity_; }
   bool IsFolder(const FileStatus& other) const { return identity_.SameFile(other); }
 
-  // A file can be created in it, tried with a probe file; throws ParseFailure "FOLDER: the
+  // A file can be created in it, tried with a probe file; throws OutputFailure "FOLDER: the
   // output folder cannot be written: REASON".
   void RequireWritable() const;
   // The same, creating nothing; false where only a write can tell.

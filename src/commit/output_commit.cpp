@@ -2,15 +2,12 @@
 #include "output_commit.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <optional>
 #include <stdexcept>
 
 #include "interrupts.h"
+#include "output_failure.h"
 #include "output_names.h"
 #include "output_writer.h"
-#include "parse_failure.h"
 #include "pass_interrupted.h"
 #include "stale_temporaries.h"
 #include "utf8_path.h"
@@ -18,10 +15,6 @@
 namespace qel {
 
 namespace {
-
-[[noreturn]] void FailOn(const std::filesystem::path& file, const std::string& what, int error) {
-  throw ParseFailure(Utf8Of(file), std::nullopt, what + ": " + std::strerror(error));
-}
 
 // "dbout.sds and deleted_objects.sds"
 std::string NamesOf(const std::vector<JournalEntry>& entries) {
@@ -60,7 +53,8 @@ OutputCommit::OutputCommit(OutputFileSystem& fs, std::filesystem::path folder,
       names_(std::move(names)),
       outputs_(OutputsOf(names_)),
       inputPath_(std::move(inputPath)),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      processes_(options_.processes ? options_.processes : std::make_shared<ProcessClock>()) {
   folders_.own = std::make_unique<HeldFolder>(fs_, Utf8Of(folder_));
   folders_.own->RequireWritable();
   targets_ = ResolveTargets(fs_, names_, folders_);
@@ -69,8 +63,8 @@ OutputCommit::OutputCommit(OutputFileSystem& fs, std::filesystem::path folder,
   if (shownInput.empty() && !names_.empty()) shownInput = Utf8Of(names_.front());
   // Always in one order, so that two passes that share folders never wait for each other.
   for (const HeldFolder* held : folders_.InLockOrder())
-    locks_.push_back(std::make_unique<FolderLock>(fs_, *held, shownInput, options_.lockWaitMs,
-                                                  options_.whileWaiting));
+    locks_.push_back(std::make_unique<FolderLock>(fs_, *processes_, *held, shownInput,
+                                                  options_.lockWaitMs, options_.whileWaiting));
   Repair();
   CheckTargets(fs_, targets_, inputPath_);
 }
@@ -94,8 +88,8 @@ void OutputCommit::Repair() {
         "the old " +
         NamesOf(found.entries) + " are back in place");
 
-  const FreedSpace freed =
-      RemoveStaleTemporaries(fs_, folders_.InLockOrder(), journalFolders, found.entries);
+  const FreedSpace freed = RemoveStaleTemporaries(fs_, *processes_, folders_.InLockOrder(),
+                                                  journalFolders, found.entries);
   if (freed.files > 0)
     notice("removed " + std::to_string(freed.files) + " temporary file" +
            (freed.files == 1 ? "" : "s") + " left by an interrupted pass (" +
@@ -125,7 +119,7 @@ void OutputCommit::Commit(const OutputLayout& layout) {
   const std::vector<OutputTarget>& targets = targets_;
   // A reader that closes standard output must not end the process between two renames.
   const BrokenPipeHold pipeHeld;
-  Temporaries temps(fs_);
+  Temporaries temps(fs_, processes_->CurrentProcess());
   std::vector<JournalEntry> entries;
   {
     OutputWriter writer(fs_, targets, layout, temps);
@@ -141,7 +135,7 @@ void OutputCommit::Commit(const OutputLayout& layout) {
   // the swap waits until the new set is in place, and the pass completes.
   StopIfInterrupted();
   const HeldFolder& own = *folders_.own;
-  WriteJournal(fs_, own, entries);
+  WriteJournal(fs_, processes_->CurrentProcess(), own, entries);
 
   const JournalFolders journalFolders(own, targets_);
   auto undo = [&](const std::filesystem::path& shown, const std::string& what, int error) {
@@ -152,7 +146,7 @@ void OutputCommit::Commit(const OutputLayout& layout) {
     } else {
       temps.Keep();  // the next pass plays the journal back
     }
-    FailOn(shown, what, error);
+    throw OutputFailure(Utf8Of(shown), what, error);
   };
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (entries[i].existed)
@@ -172,7 +166,8 @@ void OutputCommit::Commit(const OutputLayout& layout) {
   RemoveJournal(fs_, own);
 }
 
-CommitOutlook LookAtCommit(OutputFileSystem& fs, const std::filesystem::path& folder,
+CommitOutlook LookAtCommit(OutputFileSystem& fs, ProcessClock& processes,
+                           const std::filesystem::path& folder,
                            const std::vector<std::filesystem::path>& names,
                            const std::string& inputPath) {
   CommitOutlook outlook;
@@ -183,7 +178,7 @@ CommitOutlook LookAtCommit(OutputFileSystem& fs, const std::filesystem::path& fo
   for (const auto& linked : folders.linked)
     outlook.writableUnchecked = !linked->RequireLooksWritable() || outlook.writableUnchecked;
   for (const HeldFolder* held : folders.InLockOrder())
-    outlook.lockHeld = outlook.lockHeld || FolderLock::HeldByAnother(fs, *held);
+    outlook.lockHeld = outlook.lockHeld || FolderLock::HeldByAnother(fs, processes, *held);
   // A journal beside a running pass is that pass's own, and says nothing of what comes next.
   if (!outlook.lockHeld)
     outlook.pending =

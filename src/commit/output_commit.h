@@ -13,6 +13,7 @@
 #include "folder_lock.h"
 #include "output_file_system.h"
 #include "output_targets.h"
+#include "process_clock.h"
 
 namespace qel {
 
@@ -44,24 +45,28 @@ struct OutputLayout {
   std::function<void(OutputSink&)> produce;
 };
 
+// Built with designated initialisers: every member left out keeps its default.
 struct CommitOptions {
   // How long a pass waits for another that is writing into the same folder.
   int lockWaitMs = 5000;
   // Called now and then while it waits (the window keeps painting).
-  std::function<void()> whileWaiting;
+  std::function<void()> whileWaiting{};
   // Told what was found and mended in the folder (PATH, REASON): an interrupted commit finished
   // or undone, temporaries of killed passes removed.
-  std::function<void(const std::string&, const std::string&)> notice;
+  std::function<void(const std::string&, const std::string&)> notice{};
   // The last check before anything is replaced; it throws to stop the commit.
-  std::function<void()> beforeSwap;
+  std::function<void()> beforeSwap{};
   // Each written file is read back from the disk and checked before anything is replaced (off
   // only to measure what the check costs).
   bool verify = true;
   // Told how far the check has read: "Checking", bytes read of all the files' bytes.
-  std::function<void(std::string_view, std::int64_t, std::int64_t)> progress;
+  std::function<void(std::string_view, std::int64_t, std::int64_t)> progress{};
   // The name failures give the input by, where it has no path to give ("(standard input)");
   // with neither, they name the first output.
-  std::string inputName;
+  std::string inputName{};
+  // The processes and the clock the commit names its files by and waits with; the system's when
+  // empty.
+  std::shared_ptr<ProcessClock> processes{};
 };
 
 // An output set from the folder check to the end of its commit. Creating it follows the names'
@@ -71,7 +76,7 @@ struct CommitOptions {
 // beside its target, flushed to disk, and swaps them all in: a failure, an interrupt or a crash
 // at any point leaves the whole old set or the whole new set. A target that is a symbolic link
 // keeps its link; a replaced file keeps its mode (and, for root, its owner and group), a new one
-// gets 0666 less the umask. Throws ParseFailure naming the file and the reason.
+// gets 0666 less the umask. Throws OutputFailure naming the file and the reason.
 class OutputCommit {
  public:
   OutputCommit(OutputFileSystem& fs, std::filesystem::path folder,
@@ -95,6 +100,7 @@ class OutputCommit {
   std::vector<std::string> outputs_;  // the names a journal found here may name
   std::string inputPath_;
   CommitOptions options_;
+  std::shared_ptr<ProcessClock> processes_;
   TargetFolders folders_;
   std::vector<OutputTarget> targets_;
   std::vector<std::unique_ptr<FolderLock>> locks_;
@@ -102,13 +108,14 @@ class OutputCommit {
 
 // What a commit of these names would meet, found as a dry run must: every refusal the commit
 // would make before writing is thrown as it throws it, and nothing is created, repaired or
-// waited for.
+// waited for. processes tells whether the pass a lock file names still runs.
 struct CommitOutlook {
   Pending pending = Pending::kNone;  // what the commit would do first with a journal there
   bool writableUnchecked = false;    // whether the folders can be written only a write tells
   bool lockHeld = false;             // another pass is writing there now (its journal not judged)
 };
-CommitOutlook LookAtCommit(OutputFileSystem& fs, const std::filesystem::path& folder,
+CommitOutlook LookAtCommit(OutputFileSystem& fs, ProcessClock& processes,
+                           const std::filesystem::path& folder,
                            const std::vector<std::filesystem::path>& names,
                            const std::string& inputPath);
 

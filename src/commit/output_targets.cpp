@@ -3,18 +3,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
-#include "parse_failure.h"
+#include "output_failure.h"
 #include "utf8_path.h"
 
 namespace qel {
 
 namespace {
-
-[[noreturn]] void FailOn(const std::filesystem::path& file, const std::string& what, int error) {
-  throw ParseFailure(Utf8Of(file), std::nullopt, what + ": " + std::strerror(error));
-}
 
 constexpr int kMostHops = 40;
 
@@ -38,15 +33,16 @@ LinkChain ChainFrom(OutputFileSystem& fs, const HeldFolder& folder, const std::s
   }
   std::string target;
   if (const int error = fs.ReadLinkIn(folder.Handle(), name, target))
-    FailOn(shown, "cannot read the link", error);
+    throw OutputFailure(Utf8Of(shown), "cannot read the link", error);
   for (;;) {
     chain.links.push_back(path);
     const std::filesystem::path next = PathOf(target);
     path = next.is_absolute() ? next : FolderOf(path) / next;
     if (fs.LinkStatus(Utf8Of(path), status) != 0 || status.kind != FileKind::kLink) break;
-    if (chain.links.size() == kMostHops) FailOn(shown, "cannot follow the link", ELOOP);
+    if (chain.links.size() == kMostHops)
+      throw OutputFailure(Utf8Of(shown), "cannot follow the link", ELOOP);
     if (const int error = fs.ReadLink(Utf8Of(path), target))
-      FailOn(shown, "cannot read the link", error);
+      throw OutputFailure(Utf8Of(shown), "cannot read the link", error);
   }
   chain.end = path;
   return chain;
@@ -61,7 +57,7 @@ void RequireTrusted(OutputFileSystem& fs, const LinkChain& chain,
   for (const std::filesystem::path& link : chain.links) {
     std::string owner, folderOwner;
     if (const int error = fs.OwnerOf(Utf8Of(link), false, owner))
-      FailOn(shown, "cannot read the link", error);
+      throw OutputFailure(Utf8Of(shown), "cannot read the link", error);
     if (owner == user) continue;
     bool trusted =
         fs.OwnerOf(Utf8Of(FolderOf(link)), true, folderOwner) == 0 && owner == folderOwner;
@@ -72,8 +68,8 @@ void RequireTrusted(OutputFileSystem& fs, const LinkChain& chain,
       trusted = owner == endOwner;
     }
     if (!trusted)
-      throw ParseFailure(
-          Utf8Of(shown), std::nullopt,
+      throw OutputFailure(
+          Utf8Of(shown),
           "cannot replace the file: it is a link made by another user (uid " + owner + ")");
   }
 }
@@ -118,7 +114,7 @@ std::vector<OutputTarget> ResolveTargets(OutputFileSystem& fs,
     t.output = Utf8Of(shown.filename());
     // "out/", "." and "..": a folder, never a file's name in one.
     if (t.output.empty() || t.output == "." || t.output == "..")
-      FailOn(shown, "cannot replace the file", EISDIR);
+      throw OutputFailure(Utf8Of(shown), "cannot replace the file", EISDIR);
     const LinkChain chain = ChainFrom(fs, *folders.own, t.output, shown);
     RequireTrusted(fs, chain, shown);
     t.target = chain.end;
@@ -158,16 +154,15 @@ void CheckTargets(OutputFileSystem& fs, std::vector<OutputTarget>& targets,
     FileStatus old;
     if (fs.StatusIn(t.folder->Handle(), t.name, old) == 0) {
       if (inputKnown && old.SameFile(input))
-        throw ParseFailure(name, std::nullopt,
-                           "is the input file itself; it is never written over");
-      if (old.kind == FileKind::kFolder) FailOn(t.shownName, "cannot replace the file", EISDIR);
+        throw OutputFailure(name, "is the input file itself; it is never written over");
+      if (old.kind == FileKind::kFolder)
+        throw OutputFailure(Utf8Of(t.shownName), "cannot replace the file", EISDIR);
       // A device or FIFO would be swapped for a plain file: /dev/null among them, for root. A
       // link here was made after the name was followed: it is not followed a second time.
       if (old.kind != FileKind::kRegular)
-        throw ParseFailure(name, std::nullopt, "cannot replace the file: it is not a regular file");
+        throw OutputFailure(name, "cannot replace the file: it is not a regular file");
       // Windows will not replace a read-only file: refused before any file is swapped.
-      if (old.readOnly)
-        throw ParseFailure(name, std::nullopt, "cannot be replaced: it is read-only");
+      if (old.readOnly) throw OutputFailure(name, "cannot be replaced: it is read-only");
       t.existed = true;
       t.mode = old.mode;
       t.owner = old.owner;
@@ -178,9 +173,8 @@ void CheckTargets(OutputFileSystem& fs, std::vector<OutputTarget>& targets,
       const bool sameName = targets[j].folder == t.folder && targets[j].name == t.name;
       const bool sameFile = t.existed && targets[j].existed && existing[j].SameFile(old);
       if (sameName || sameFile)
-        throw ParseFailure(name, std::nullopt,
-                           "is the same file as " + ShownName(Utf8Of(targets[j].shownName)) +
-                               "; the two outputs must be two files");
+        throw OutputFailure(name, "is the same file as " + ShownName(Utf8Of(targets[j].shownName)) +
+                                      "; the two outputs must be two files");
     }
     existing.push_back(old);
   }

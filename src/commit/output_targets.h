@@ -33,7 +33,7 @@ std::string AbsolutePath(const std::filesystem::path& path);
 std::filesystem::path FolderOf(const std::filesystem::path& file);
 
 // The output folder is there, is a folder and can be written (a probe file is made and
-// removed); throws ParseFailure naming it by its absolute path.
+// removed); throws OutputFailure naming it by its absolute path.
 void CheckOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder);
 // The same for a dry run, which creates nothing: the permissions and the file system's
 // read-only flag only. False where only a write can tell.
@@ -52,7 +52,7 @@ struct TargetFolders {
 // folder that holds it. A link is followed only when it can be trusted: its owner is the
 // running user, or it is the owner of the folder the link sits in and, for a pass run as root,
 // of what the chain leads to as well (for a file not there yet, the folder it would be made
-// in); each hop of a chain is checked. Throws ParseFailure "NAME: cannot replace the file: it
+// in); each hop of a chain is checked. Throws OutputFailure "NAME: cannot replace the file: it
 // is a link made by another user (uid N)", or for a link that cannot be read or followed.
 std::vector<OutputTarget> ResolveTargets(OutputFileSystem& fs,
                                          const std::vector<std::filesystem::path>& names,
@@ -60,7 +60,7 @@ std::vector<OutputTarget> ResolveTargets(OutputFileSystem& fs,
 
 // Checks that no target is the input file (same device and inode), a folder, device, FIFO or
 // socket, read-only, or the same file as another of them, and notes what each replaces.
-// Throws ParseFailure naming the output.
+// Throws OutputFailure naming the output.
 void CheckTargets(OutputFileSystem& fs, std::vector<OutputTarget>& targets,
                   const std::string& inputPath);
 

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "content_hash.h"
+#include "output_failure.h"
 #include "output_names.h"
-#include "parse_failure.h"
 #include "pass_interrupted.h"
 #include "utf8_path.h"
 
@@ -19,10 +18,6 @@ namespace {
 // Large enough that the system call per block costs nothing against the copy, small enough that
 // a region's staging costs nothing against the input.
 constexpr std::int64_t kBlock = std::int64_t{1} << 20;
-
-[[noreturn]] void FailOn(const std::filesystem::path& file, const std::string& what, int error) {
-  throw ParseFailure(Utf8Of(file), std::nullopt, what + ": " + std::strerror(error));
-}
 
 std::uint64_t DigestOf(std::string_view block) { return HashOf(block); }
 
@@ -68,6 +63,16 @@ Temporaries::~Temporaries() {
   for (const Named& file : files_) fs_.RemoveIn(file.folder, file.name);
 }
 
+Temporary Temporaries::Create(const OutputTarget& target) {
+  Temporary made;
+  made.name = OwnFilePrefix(process_) + target.name + ".XXXXXX";
+  const int folder = target.folder->Handle();
+  if (const int error = fs_.CreateTempIn(folder, made.name, made.handle))
+    throw OutputFailure(Utf8Of(target.shownName), "cannot create the file", error);
+  files_.push_back({folder, made.name});
+  return made;
+}
+
 struct OutputWriter::File {
   const OutputTarget* target = nullptr;
   std::string temp;  // its name in the target's folder, also held by the commit's temporaries
@@ -90,12 +95,10 @@ OutputWriter::OutputWriter(OutputFileSystem& fs, const std::vector<OutputTarget>
         region.length = length;
         start += std::max<std::int64_t>(length, 0);
       }
-      std::string name = OwnFilePrefix(fs.CurrentProcess()) + targets[i].name + ".XXXXXX";
-      if (const int error = fs.CreateTempIn(targets[i].folder->Handle(), name, file->handle))
-        FailOn(targets[i].shownName, "cannot create the file", error);
-      file->temp = std::move(name);
+      Temporary made = temps.Create(targets[i]);
+      file->temp = std::move(made.name);
+      file->handle = made.handle;
       files_.push_back(std::move(file));
-      temps.Add(targets[i].folder->Handle(), files_.back()->temp);
     }
   } catch (...) {
     // No destructor runs for a constructor that throws, and Windows keeps an open file's name
@@ -118,12 +121,15 @@ void WriteBlock(OutputFileSystem& fs, int handle, const OutputTarget& target, Re
   const std::int64_t at = region.start + static_cast<std::int64_t>(region.blocks.size()) * kBlock;
   std::size_t done = 0;
   while (done < block.size()) {
-    const long n = fs.WriteAt(handle, block.data() + done, block.size() - done,
-                              at + static_cast<std::int64_t>(done));
-    if (n == -EINTR) continue;
-    if (n < 0) FailOn(target.shownName, "cannot write the file", static_cast<int>(-n));
-    if (n == 0) FailOn(target.shownName, "cannot write the file", ENOSPC);
-    done += static_cast<std::size_t>(n);
+    std::size_t written = 0;
+    const int error = fs.WriteAt(handle, block.data() + done, block.size() - done,
+                                 at + static_cast<std::int64_t>(done), written);
+    if (error == EINTR) continue;
+    // A disk that takes nothing more without saying why is full.
+    if (error || written == 0)
+      throw OutputFailure(Utf8Of(target.shownName), "cannot write the file",
+                          error ? error : ENOSPC);
+    done += written;
   }
   fs.StartWriteback(handle, at, static_cast<std::int64_t>(block.size()));
   region.blocks.push_back(DigestOf(block));
@@ -136,10 +142,10 @@ void OutputWriter::Append(std::size_t file, std::size_t region, std::string_view
   Region& g = f.regions.at(region);
   const auto size = static_cast<std::int64_t>(bytes.size());
   if (g.length != kOpenEnded && size > g.length - g.filled)
-    throw ParseFailure(Utf8Of(f.target->shownName), g.start + g.length,
-                       std::string("the pass produced more than it planned for this part of the "
-                                   "file") +
-                           kNothingReplaced);
+    throw OutputFailure(Utf8Of(f.target->shownName), g.start + g.length,
+                        std::string("the pass produced more than it planned for this part of the "
+                                    "file") +
+                            kNothingReplaced);
   g.filled += size;
   while (!bytes.empty()) {
     if (g.staging.empty() && bytes.size() >= static_cast<std::size_t>(kBlock)) {
@@ -165,10 +171,10 @@ void OutputWriter::Finish() {
       if (!g.staging.empty()) WriteBlock(fs_, f.handle, *f.target, g, g.staging);
       std::string().swap(g.staging);
       if (g.length != kOpenEnded && g.filled != g.length)
-        throw ParseFailure(Utf8Of(f.target->shownName), g.start + g.filled,
-                           std::string("the pass produced less than it planned for this part of "
-                                       "the file") +
-                               kNothingReplaced);
+        throw OutputFailure(Utf8Of(f.target->shownName), g.start + g.filled,
+                            std::string("the pass produced less than it planned for this part of "
+                                        "the file") +
+                                kNothingReplaced);
     }
   }
 }
@@ -184,9 +190,9 @@ void OutputWriter::Seal() {
     const int closeError = fs_.Close(f.handle);
     f.handle = -1;
     if (!error) error = closeError;
-    if (error) FailOn(f.target->shownName, "cannot write the file", error);
+    if (error) throw OutputFailure(Utf8Of(f.target->shownName), "cannot write the file", error);
     if (const int statusError = fs_.StatusIn(f.target->folder->Handle(), f.temp, f.written))
-      FailOn(f.target->shownName, "cannot write the file", statusError);
+      throw OutputFailure(Utf8Of(f.target->shownName), "cannot write the file", statusError);
   }
 }
 
@@ -270,7 +276,7 @@ void OutputWriter::Verify(
               checked += static_cast<std::int64_t>(chunk.size());
               if (progress) progress("Checking", checked, total);
             }))
-      FailOn(f.target->shownName, "cannot read the written file back", error);
+      throw OutputFailure(Utf8Of(f.target->shownName), "cannot read the written file back", error);
     readBack.End();
     if (!readBack.Found()) continue;
     std::int64_t at = readBack.BlockStart();
@@ -284,10 +290,10 @@ void OutputWriter::Verify(
       const auto first = std::mismatch(disk.begin(), disk.begin() + common, wanted.begin());
       at += first.first - disk.begin();
     }
-    throw ParseFailure(Utf8Of(f.target->shownName), at,
-                       std::string("the file as written differs from what the pass meant to "
-                                   "write") +
-                           kNothingReplaced);
+    throw OutputFailure(Utf8Of(f.target->shownName), at,
+                        std::string("the file as written differs from what the pass meant to "
+                                    "write") +
+                            kNothingReplaced);
   }
 }
 

@@ -8,21 +8,32 @@
 #include <string>
 #include <vector>
 
-#include "output_file_system.h"
 #include "output_commit.h"
+#include "output_file_system.h"
 #include "output_targets.h"
 
 namespace qel {
 
-// The temporaries of one commit, removed unless they were swapped in, or unless a journal names
-// them and could not be played back (the next pass then needs them).
+// A temporary just made: its name in its target's folder, and its open handle.
+struct Temporary {
+  std::string name;
+  int handle = -1;
+};
+
+// The temporaries of one commit, made under this process's own naming and removed unless they
+// were swapped in, or unless a journal names them and could not be played back (the next pass
+// then needs them).
 class Temporaries {
  public:
-  explicit Temporaries(OutputFileSystem& fs) : fs_(fs) {}
+  // process: the number the temporaries are named by, so that a later pass knows whose they are.
+  Temporaries(OutputFileSystem& fs, long process) : fs_(fs), process_(process) {}
   ~Temporaries();
   Temporaries(const Temporaries&) = delete;
   Temporaries& operator=(const Temporaries&) = delete;
-  void Add(int folder, const std::string& name) { files_.push_back({folder, name}); }
+
+  // Makes a temporary beside target; the caller closes its handle. Throws OutputFailure "NAME:
+  // cannot create the file: REASON".
+  Temporary Create(const OutputTarget& target);
   void Keep() { keep_ = true; }
   void Forget() { files_.clear(); }
 
@@ -32,6 +43,7 @@ class Temporaries {
     std::string name;
   };
   OutputFileSystem& fs_;
+  long process_;
   std::vector<Named> files_;
   bool keep_ = false;
 };
@@ -41,7 +53,7 @@ class Temporaries {
 // starts on each block at once; the digest of every block is kept for the check.
 class OutputWriter : public OutputSink {
  public:
-  // Creates a temporary beside each target, registered in temps.
+  // Has temps make a temporary beside each target.
   OutputWriter(OutputFileSystem& fs, const std::vector<OutputTarget>& targets,
                const OutputLayout& layout, Temporaries& temps);
   ~OutputWriter();

@@ -19,14 +19,15 @@ std::int64_t PlayerExportLength(const PlayerCollection& roster);
 void ProducePlayerExport(const PlayerCollection& roster, OutputSink& sink);
 
 // Locks and checks the export's folder and path before the parse, so that a path that cannot be
-// written is refused at once. Throws ParseFailure.
+// written is refused at once. Throws OutputFailure.
 std::unique_ptr<OutputCommit> PreparePlayerExport(OutputFileSystem& fs,
                                                   const std::filesystem::path& path,
                                                   const std::string& inputPath,
                                                   CommitOptions options = {});
 
 // Writes the export whole or not at all through a prepared commit. No roster (no full parse yet)
-// is refused before anything is written. Throws ParseFailure.
+// is refused before anything is written. Throws ParseFailure for the missing roster,
+// OutputFailure for the writing.
 void WritePlayerExport(OutputCommit& commit, const std::shared_ptr<PlayerCollection>& roster,
                        const std::filesystem::path& path);
 

@@ -12,8 +12,8 @@
 
 namespace qel {
 
-// Each returns 0 (or a byte count) on success and an errno value, negated for Write, on failure.
-// Handles are small numbers that only this object gives meaning to.
+// Each returns 0 on success and an errno value on failure; what a call finds it stores in its
+// last arguments. Handles are small numbers that only this object gives meaning to.
 //
 // A commit works in folders it holds open, by plain names in them: a folder moved or renamed
 // meanwhile is still the one it works in, and a name in it that is a link is the link itself,
@@ -36,9 +36,11 @@ class OutputFileSystem {
   virtual int CreateTempIn(int folder, std::string& nameTemplate, int& handle);
   // Creates a file that must not exist yet (EEXIST when it does).
   virtual int CreateExclusiveIn(int folder, const std::string& name, int& handle);
-  virtual long Write(int handle, const char* data, std::size_t size);
-  // Writes at an offset without moving the file position.
-  virtual long WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset);
+  // Writes up to size bytes, storing how many went (fewer on a full disk, none with an error).
+  virtual int Write(int handle, const char* data, std::size_t size, std::size_t& written);
+  // The same at an offset, without moving the file position.
+  virtual int WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset,
+                      std::size_t& written);
   // Asks the system to start writing a range to the disk now, without waiting for it, so the
   // flush at the end has less left to do. Only a hint: it has no result.
   virtual void StartWriteback(int handle, std::int64_t offset, std::int64_t length);
@@ -84,12 +86,6 @@ class OutputFileSystem {
 
   // The permissions a plainly created file gets (0666 less the umask).
   virtual std::uint32_t NewFileMode();
-  virtual long CurrentProcess();
-  // False only when no process of that number exists.
-  virtual bool ProcessRunning(long process);
-  virtual std::int64_t NowNs();
-  // Waits a little, for a lock held by another pass.
-  virtual void Pause(int milliseconds);
 };
 
 }  // namespace qel

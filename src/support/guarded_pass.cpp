@@ -4,7 +4,7 @@
 #include <new>
 #include <system_error>
 
-#include "parse_failure.h"
+#include "pass_failure.h"
 #include "pass_interrupted.h"
 
 namespace qel {
@@ -14,20 +14,20 @@ PassOutcome RunGuarded(const std::string& fileName, const std::function<void()>&
   try {
     pass();
     return {};
-  } catch (const ParseFailure& failure) {
+  } catch (const PassFailure& failure) {
     return {Kind::kFailed, failure.what(), 0};
   } catch (const PassInterrupted& interrupt) {
     return {Kind::kInterrupted,
-            ParseFailure::Compose(fileName, std::nullopt,
-                                  "the pass was interrupted (" + SignalName(interrupt.Signal()) +
-                                      "); nothing was written"),
+            PassFailure::Compose(fileName, std::nullopt,
+                                 "the pass was interrupted (" + SignalName(interrupt.Signal()) +
+                                     "); nothing was written"),
             interrupt.Signal()};
   } catch (const std::bad_alloc&) {
     return {Kind::kFailed,
-            ParseFailure::Compose(fileName, std::nullopt, "out of memory; the pass cannot go on"),
+            PassFailure::Compose(fileName, std::nullopt, "out of memory; the pass cannot go on"),
             0};
   } catch (const std::system_error& error) {
-    return {Kind::kFailed, ParseFailure::Compose(fileName, std::nullopt, error.what()), 0};
+    return {Kind::kFailed, PassFailure::Compose(fileName, std::nullopt, error.what()), 0};
   }
 }
 

@@ -14,8 +14,9 @@ struct PassOutcome {
   int signal = 0;       // the interrupt that stopped the pass
 };
 
-// Runs pass; a ParseFailure, exhausted memory or a system error becomes a failed outcome whose
-// message names fileName, an interrupt an interrupted one. Anything else is not caught.
+// Runs pass; a PassFailure (of the input or of writing), exhausted memory or a system error becomes
+// a failed outcome whose message names fileName, an interrupt an interrupted one. Anything else is
+// not caught.
 PassOutcome RunGuarded(const std::string& fileName, const std::function<void()>& pass);
 
 }  // namespace qel

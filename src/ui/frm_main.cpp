@@ -169,12 +169,9 @@ void frmMain::QuitIfInterrupted() {
 }
 
 CommitOptions frmMain::OutputOptions() {
-  CommitOptions options;
-  options.whileWaiting = [this] { YieldToWindow(); };
-  options.notice = [this](const std::string& path, const std::string& reason) {
-    Notice(path, reason);
-  };
-  return options;
+  return {.whileWaiting = [this] { YieldToWindow(); },
+          .notice = [this](const std::string& path,
+                           const std::string& reason) { Notice(path, reason); }};
 }
 
 bool frmMain::RunPass(const std::function<void()>& pass, const std::string* subject) {

@@ -11,7 +11,7 @@
 #include "campaign_generator.h"
 #include "cleaner_test_support.h"
 #include "database_builder.h"
-#include "parse_failure.h"
+#include "pass_failure.h"
 
 namespace qel::test {
 namespace {
@@ -61,7 +61,7 @@ std::string FailureOf(RecordingSurface& surface, const fs::path& input, const fs
   cleaner.SetViewInput(view);
   try {
     cleaner.ParseFile(pass);
-  } catch (const ParseFailure& stopped) {
+  } catch (const PassFailure& stopped) {
     return stopped.what();
   }
   return "";

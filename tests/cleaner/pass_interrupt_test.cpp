@@ -61,13 +61,14 @@ class InterruptingSurface : public RecordingSurface {
 class InterruptingFileSystem : public OutputFileSystem {
  public:
   explicit InterruptingFileSystem(Interrupter& interrupter) : interrupter_(interrupter) {}
-  long Write(int handle, const char* data, std::size_t size) override {
+  int Write(int handle, const char* data, std::size_t size, std::size_t& written) override {
     interrupter_.At(Phase::kWriting);
-    return OutputFileSystem::Write(handle, data, size);
+    return OutputFileSystem::Write(handle, data, size, written);
   }
-  long WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset) override {
+  int WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset,
+              std::size_t& written) override {
     interrupter_.At(Phase::kWriting);
-    return OutputFileSystem::WriteAt(handle, data, size, offset);
+    return OutputFileSystem::WriteAt(handle, data, size, offset, written);
   }
   int RenameIn(int folder, const std::string& from, const std::string& to) override {
     if (to == kDbOutName) interrupter_.At(Phase::kSwapping);

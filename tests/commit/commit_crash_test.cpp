@@ -27,20 +27,19 @@ class CrashingFileSystem : public OutputFileSystem {
   explicit CrashingFileSystem(std::optional<int> crashAt) : crashAt_(crashAt) {}
   int Steps() const { return steps_; }
 
-  // The pass that dies is another process than the one that comes after it.
-  long CurrentProcess() override { return UnusedProcessNumber(); }
-
   int CreateTempIn(int f, std::string& t, int& h) override {
     return Step() ? EIO : Opened(OutputFileSystem::CreateTempIn(f, t, h), h);
   }
   int CreateExclusiveIn(int f, const std::string& n, int& h) override {
     return Step() ? EIO : Opened(OutputFileSystem::CreateExclusiveIn(f, n, h), h);
   }
-  long Write(int h, const char* d, std::size_t n) override {
-    return Step() ? -EIO : OutputFileSystem::Write(h, d, n);
+  int Write(int h, const char* d, std::size_t n, std::size_t& w) override {
+    w = 0;
+    return Step() ? EIO : OutputFileSystem::Write(h, d, n, w);
   }
-  long WriteAt(int h, const char* d, std::size_t n, std::int64_t at) override {
-    return Step() ? -EIO : OutputFileSystem::WriteAt(h, d, n, at);
+  int WriteAt(int h, const char* d, std::size_t n, std::int64_t at, std::size_t& w) override {
+    w = 0;
+    return Step() ? EIO : OutputFileSystem::WriteAt(h, d, n, at, w);
   }
   int ChangeMode(int h, std::uint32_t m) override {
     return Step() ? EIO : OutputFileSystem::ChangeMode(h, m);
@@ -86,6 +85,12 @@ class CrashingFileSystem : public OutputFileSystem {
   bool dead_ = false;
 };
 
+// The pass that dies is another process than the one that comes after it.
+class DyingProcess : public ProcessClock {
+ public:
+  long CurrentProcess() override { return UnusedProcessNumber(); }
+};
+
 // What the folder holds, in words: each output (and the manifest) as "old", "new" or "(none)",
 // and any other entry by name.
 std::string Describe(const fs::path& folder, const std::string& newManifest) {
@@ -114,7 +119,7 @@ TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
   {
     TempDir dir;
     auto counting = std::make_shared<CrashingFileSystem>(std::nullopt);
-    TestCleaner cleaner(nullptr, counting);
+    TestCleaner cleaner(nullptr, counting, std::make_shared<DyingProcess>());
     RecordingSurface surface;
     FilterInto(cleaner, surface, dir.Path(), kSmallInput);
     steps = counting->Steps();
@@ -154,7 +159,8 @@ TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
         const std::string where = std::string(old.what) + (moved ? ", folder moved" : "") +
                                   ", crash at step " + std::to_string(crashAt);
         {
-          TestCleaner cleaner(nullptr, std::make_shared<CrashingFileSystem>(crashAt));
+          TestCleaner cleaner(nullptr, std::make_shared<CrashingFileSystem>(crashAt),
+                              std::make_shared<DyingProcess>());
           RecordingSurface surface;
           surface.messageCheckValue = 1;
           EXPECT_THROW(FilterInto(cleaner, surface, out, kSmallInput), SimulatedCrash) << where;
@@ -164,11 +170,10 @@ TEST(CommitCrash, AfterACrashAtAnyStepTheNextPassFindsTheOldSetOrTheNewOne) {
         // The next writing pass into the folder mends it before anything else.
         OutputFileSystem real;
         std::vector<std::string> notices;
-        CommitOptions options;
-        options.notice = [&](const std::string&, const std::string& reason) {
-          notices.push_back(reason);
-        };
-        OutputCommit mend(real, next, {next / kDbOutName, next / kDeletedName}, "", options);
+        OutputCommit mend(real, next, {next / kDbOutName, next / kDeletedName}, "",
+                          {.notice = [&](const std::string&, const std::string& reason) {
+                            notices.push_back(reason);
+                          }});
         const std::string found = Describe(next, manifest);
         foundOld += found == oldSet;
         foundNew += found == newSet;

@@ -13,7 +13,7 @@
 #include "cleaner_test_support.h"
 #include "interrupt_helpers.h"
 #include "output_commit.h"
-#include "parse_failure.h"
+#include "pass_failure.h"
 
 namespace qel::test {
 namespace {
@@ -63,23 +63,23 @@ std::vector<fs::path> Names(const fs::path& folder) {
 std::string Mend(const fs::path& folder, std::vector<std::string>* notices = nullptr,
                  OutputFileSystem* fileSystem = nullptr) {
   OutputFileSystem real;
-  CommitOptions options;
-  options.notice = [&](const std::string&, const std::string& reason) {
-    if (notices) notices->push_back(reason);
-  };
   try {
-    OutputCommit commit(fileSystem ? *fileSystem : real, folder, Names(folder), "", options);
-  } catch (const ParseFailure& failure) {
+    OutputCommit commit(fileSystem ? *fileSystem : real, folder, Names(folder), "",
+                        {.notice = [&](const std::string&, const std::string& reason) {
+                          if (notices) notices->push_back(reason);
+                        }});
+  } catch (const PassFailure& failure) {
     return failure.what();
   }
   return "";
 }
 std::string Look(const fs::path& folder, Pending* pending = nullptr) {
   OutputFileSystem real;
+  ProcessClock processes;
   try {
-    const CommitOutlook outlook = LookAtCommit(real, folder, Names(folder), "");
+    const CommitOutlook outlook = LookAtCommit(real, processes, folder, Names(folder), "");
     if (pending) *pending = outlook.pending;
-  } catch (const ParseFailure& failure) {
+  } catch (const PassFailure& failure) {
     return failure.what();
   }
   return "";

@@ -10,7 +10,7 @@
 
 #include "cleaner_test_support.h"
 #include "interrupt_helpers.h"
-#include "parse_failure.h"
+#include "pass_failure.h"
 #include "small_clean.h"
 
 namespace qel::test {
@@ -28,7 +28,7 @@ class LocklessFileSystem : public OutputFileSystem {
 // number is sure to be taken, the test's own.
 std::string RunningProcess() {
 #ifdef _WIN32
-  return std::to_string(OutputFileSystem().CurrentProcess());
+  return std::to_string(ProcessClock().CurrentProcess());
 #else
   return "1";
 #endif
@@ -67,7 +67,7 @@ PassResult FilterWith(const fs::path& folder, std::shared_ptr<OutputFileSystem> 
   cleaner.SetLockWait(lockWaitMs);
   try {
     FilterInto(cleaner, result.surface, folder, kSmallInput);
-  } catch (const ParseFailure& failure) {
+  } catch (const PassFailure& failure) {
     result.failure = failure.what();
   }
   return result;
@@ -139,6 +139,51 @@ TEST(FolderLock, WithoutFolderLocksALockFileIsUsedAndTakenOverFromDeadPasses) {
       EXPECT_EQ(ReadOutputs(dir.Path()).dbout, kSmallKept) << c.what;
       EXPECT_FALSE(fs::exists(dir.Path() / ".qeldb-lock")) << c.what << ", pass " << pass;
     }
+  }
+}
+
+// A clock that moves only while the lock waits: a wait of any length costs no time.
+class WaitingClock : public ProcessClock {
+ public:
+  std::int64_t NowNs() override { return now_; }
+  void Pause(int milliseconds) override { now_ += std::int64_t{milliseconds} * 1'000'000; }
+
+ private:
+  std::int64_t now_ = ProcessClock().NowNs();
+};
+
+// An empty lock file is a pass that has not yet written its number: while it is young it is
+// waited for, and once ten seconds old it is taken over, by the clock of the wait.
+TEST(FolderLock, AnEmptyLockFileIsWaitedForUntilItIsTenSecondsOld) {
+  struct Case {
+    const char* what;
+    int lockWaitMs;
+    bool takenOver;
+  };
+  const Case cases[] = {
+      {"a wait that ends before the lock file is ten seconds old", 5'000, false},
+      {"a wait that lasts past it", 15'000, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write(".qeldb-lock", "");
+    RecordingSurface surface;
+    surface.messageCheckValue = 1;
+    TestCleaner cleaner(nullptr, std::make_shared<LocklessFileSystem>(),
+                        std::make_shared<WaitingClock>());
+    cleaner.SetLockWait(c.lockWaitMs);
+    std::string failure;
+    try {
+      FilterInto(cleaner, surface, dir.Path(), kSmallInput);
+    } catch (const PassFailure& stopped) {
+      failure = stopped.what();
+    }
+    EXPECT_EQ(failure,
+              c.takenOver ? "" : "db.sds: another pass is writing into " + dir.Path().string())
+        << c.what;
+    EXPECT_EQ(fs::exists(dir.Path() / kDbOutName), c.takenOver) << c.what;
+    EXPECT_EQ(fs::exists(dir.Path() / ".qeldb-lock"), !c.takenOver)
+        << c.what << ": the lock file " << (c.takenOver ? "is left behind" : "was taken over");
   }
 }
 

@@ -12,7 +12,7 @@
 
 #include "cleaner_test_support.h"
 #include "database_builder.h"
-#include "parse_failure.h"
+#include "pass_failure.h"
 
 namespace qel::test {
 
@@ -31,7 +31,7 @@ enum class Op { kNone, kCreate, kSync, kRenameAside, kRename, kCanWrite };
 struct Fault {
   // Bytes that reach the disk before writes fail (the manifest and the journal count one each).
   std::optional<std::size_t> writeBudget;
-  long pastBudget = -ENOSPC;  // what a write returns once the budget is spent
+  int pastBudget = ENOSPC;  // the error of a write once the budget is spent; 0: it writes nothing
   bool interruptFirstWrite = false;
   std::optional<std::size_t> corruptAt;  // this byte of the output named by file reaches the disk
                                          // changed
@@ -53,16 +53,19 @@ class FaultyFileSystem : public OutputFileSystem {
     if (!error) outputOf_[fd] = output;
     return error;
   }
-  long Write(int fd, const char* data, std::size_t size) override {
+  int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
     const std::size_t at = written_[fd];
     written_[fd] += size;
-    return Faulty(fd, data, size, at,
-                  [&](const char* d, std::size_t n) { return OutputFileSystem::Write(fd, d, n); });
+    return Faulty(fd, data, size, at, written, [&](const char* d, std::size_t n) {
+      return OutputFileSystem::Write(fd, d, n, written);
+    });
   }
-  long WriteAt(int fd, const char* data, std::size_t size, std::int64_t offset) override {
-    return Faulty(
-        fd, data, size, static_cast<std::size_t>(offset),
-        [&](const char* d, std::size_t n) { return OutputFileSystem::WriteAt(fd, d, n, offset); });
+  int WriteAt(int fd, const char* data, std::size_t size, std::int64_t offset,
+              std::size_t& written) override {
+    return Faulty(fd, data, size, static_cast<std::size_t>(offset), written,
+                  [&](const char* d, std::size_t n) {
+                    return OutputFileSystem::WriteAt(fd, d, n, offset, written);
+                  });
   }
   int Sync(int fd) override {
     return Hits(Op::kSync, outputOf_[fd]) ? fault_.error : OutputFileSystem::Sync(fd);
@@ -76,9 +79,12 @@ class FaultyFileSystem : public OutputFileSystem {
   }
 
  private:
-  // One write of size bytes that land at offset at of the file, through write.
+  // One write of size bytes that land at offset at of the file, through write, which stores
+  // what went in written.
   template <typename Write>
-  long Faulty(int fd, const char* data, std::size_t size, std::size_t at, Write write) {
+  int Faulty(int fd, const char* data, std::size_t size, std::size_t at, std::size_t& written,
+             Write write) {
+    written = 0;
     if (fault_.corruptAt && outputOf_[fd] == fault_.file) {
       std::string changed(data, size);
       if (*fault_.corruptAt >= at && *fault_.corruptAt - at < size)
@@ -87,7 +93,7 @@ class FaultyFileSystem : public OutputFileSystem {
     }
     if (fault_.interruptFirstWrite && !interrupted_) {
       interrupted_ = true;
-      return -EINTR;
+      return EINTR;
     }
     if (!fault_.writeBudget) return write(data, size);
     if (*fault_.writeBudget == 0) return fault_.pastBudget;
@@ -95,9 +101,9 @@ class FaultyFileSystem : public OutputFileSystem {
       --*fault_.writeBudget;
       return write(data, size);
     }
-    const long n = write(data, std::min(size, *fault_.writeBudget));
-    if (n > 0) *fault_.writeBudget -= static_cast<std::size_t>(n);
-    return n;
+    const int error = write(data, std::min(size, *fault_.writeBudget));
+    *fault_.writeBudget -= written;
+    return error;
   }
 
   bool Hits(Op op, const std::string& file) {
@@ -121,7 +127,7 @@ inline std::string CleanInto(const TempDir& dir, std::shared_ptr<OutputFileSyste
   cleaner.SetOutputFolder(folder.empty() ? dir.Path() : folder);
   try {
     cleaner.ParseBytes("FilterDB", kInput);
-  } catch (const ParseFailure& failure) {
+  } catch (const PassFailure& failure) {
     return failure.what();
   }
   return "";

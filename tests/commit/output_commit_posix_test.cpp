@@ -121,7 +121,7 @@ TEST(OutputFiles, AnOutputThatIsTheInputIsRefused) {
     try {
       cleaner.ParseFile("FilterDB");
       ADD_FAILURE() << c.what << ": the pass went through";
-    } catch (const ParseFailure& failure) {
+    } catch (const PassFailure& failure) {
       EXPECT_EQ(failure.what(), (dir.Path() / c.refused).string() +
                                     ": is the input file itself; it is never written over")
           << c.what;

@@ -40,7 +40,7 @@ TEST(OutputFiles, AFaultLeavesBothOldFilesOrNeither) {
        "deleted_objects.sds",
        std::string("cannot write the file: ") + std::strerror(ENOSPC)},
       {"I/O error inside deleted_objects.sds",
-       {.writeBudget = dboutBytes + 1, .pastBudget = -EIO},
+       {.writeBudget = dboutBytes + 1, .pastBudget = EIO},
        "deleted_objects.sds",
        std::string("cannot write the file: ") + std::strerror(EIO)},
       {"a write that writes nothing",

@@ -10,6 +10,7 @@
 #include "memory_file_system.h"
 #include "null_surface.h"
 #include "parse_failure.h"
+#include "pass_failure.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool completed = true;
   try {
     cleaner.ParseBytes("FilterDB", input);
-  } catch (const qel::ParseFailure&) {
+  } catch (const qel::PassFailure&) {
     completed = false;
   }
   if (!completed) {

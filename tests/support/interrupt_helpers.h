@@ -2,7 +2,7 @@
 #pragma once
 
 #include "interrupts.h"
-#include "output_file_system.h"
+#include "process_clock.h"
 
 namespace qel::test {
 
@@ -24,9 +24,9 @@ class NotedInterrupts {
 // A process number that no running process has: the maker of a file left by a killed pass.
 inline long UnusedProcessNumber() {
   static const long unused = [] {
-    OutputFileSystem system;
+    ProcessClock processes;
     for (long pid = 4'000'000; pid > 1; --pid)
-      if (!system.ProcessRunning(pid)) return pid;
+      if (!processes.ProcessRunning(pid)) return pid;
     return -1L;
   }();
   return unused;

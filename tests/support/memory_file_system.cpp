@@ -50,22 +50,26 @@ int MemoryFileSystem::CreateExclusiveIn(int folder, const std::string& name, int
   return Open(PathIn(folder, name), handle);
 }
 
-long MemoryFileSystem::Write(int handle, const char* data, std::size_t size) {
+int MemoryFileSystem::Write(int handle, const char* data, std::size_t size, std::size_t& written) {
+  written = 0;
   const auto it = open_.find(handle);
-  if (it == open_.end()) return -EBADF;
+  if (it == open_.end()) return EBADF;
   files[it->second].append(data, size);
-  return static_cast<long>(size);
+  written = size;
+  return 0;
 }
 
-long MemoryFileSystem::WriteAt(int handle, const char* data, std::size_t size,
-                               std::int64_t offset) {
+int MemoryFileSystem::WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset,
+                              std::size_t& written) {
+  written = 0;
   const auto it = open_.find(handle);
-  if (it == open_.end()) return -EBADF;
+  if (it == open_.end()) return EBADF;
   std::string& file = files[it->second];
   const auto end = static_cast<std::size_t>(offset) + size;
   if (file.size() < end) file.resize(end);
   file.replace(static_cast<std::size_t>(offset), size, data, size);
-  return static_cast<long>(size);
+  written = size;
+  return 0;
 }
 
 int MemoryFileSystem::Close(int handle) { return open_.erase(handle) ? 0 : EBADF; }

@@ -25,8 +25,9 @@ class MemoryFileSystem : public OutputFileSystem {
   }
   int CreateTempIn(int folder, std::string& nameTemplate, int& handle) override;
   int CreateExclusiveIn(int folder, const std::string& name, int& handle) override;
-  long Write(int handle, const char* data, std::size_t size) override;
-  long WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset) override;
+  int Write(int handle, const char* data, std::size_t size, std::size_t& written) override;
+  int WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset,
+              std::size_t& written) override;
   void StartWriteback(int, std::int64_t, std::int64_t) override {}
   int ChangeMode(int, std::uint32_t) override { return 0; }
   int ChangeOwner(int, std::uint32_t, std::uint32_t) override { return 0; }

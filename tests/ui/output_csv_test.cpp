@@ -23,8 +23,14 @@ QString Status(WindowHarness& w) { return w.Find<QLabel>("staStatusPanel1").text
 // An output layer whose writes fail, as on a full disk.
 class FullDisk : public OutputFileSystem {
  public:
-  long Write(int, const char*, std::size_t) override { return -28; }  // ENOSPC
-  long WriteAt(int, const char*, std::size_t, std::int64_t) override { return -28; }
+  int Write(int, const char*, std::size_t, std::size_t& written) override {
+    written = 0;
+    return 28;  // ENOSPC
+  }
+  int WriteAt(int, const char*, std::size_t, std::int64_t, std::size_t& written) override {
+    written = 0;
+    return 28;
+  }
 };
 
 TEST(OutputCSV, WritesTheRosterAsTheFileHoldsIt) {

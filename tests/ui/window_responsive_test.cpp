@@ -136,8 +136,9 @@ TEST(WindowWhileAPassRuns, WaitingForTheOutputFolderTakesInputAndACloseThenIsKep
   const auto input = w.Database("big.sds", Campaign());
   w.Choose(input);
   OutputFileSystem fs;
+  ProcessClock processes;
   const HeldFolder folder(fs, w.outputFolder.string());
-  auto held = std::make_unique<FolderLock>(fs, folder, input.string(), 0, nullptr);
+  auto held = std::make_unique<FolderLock>(fs, processes, folder, input.string(), 0, nullptr);
   PassWatch watch(*w.window);
   int turnsWhileHeld = 0;
   // The pass takes the lock as it starts; it waits there until the test lets go.

@@ -3,18 +3,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <memory>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "posix_status.h"
@@ -98,14 +94,16 @@ int OutputFileSystem::CreateExclusiveIn(int folder, const std::string& name, int
       ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   return handle < 0 ? errno : 0;
 }
-long OutputFileSystem::Write(int handle, const char* data, std::size_t size) {
+int OutputFileSystem::Write(int handle, const char* data, std::size_t size, std::size_t& written) {
   const ssize_t n = ::write(handle, data, size);
-  return n < 0 ? -errno : static_cast<long>(n);
+  written = n < 0 ? 0 : static_cast<std::size_t>(n);
+  return n < 0 ? errno : 0;
 }
-long OutputFileSystem::WriteAt(int handle, const char* data, std::size_t size,
-                               std::int64_t offset) {
+int OutputFileSystem::WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset,
+                              std::size_t& written) {
   const ssize_t n = ::pwrite(handle, data, size, static_cast<off_t>(offset));
-  return n < 0 ? -errno : static_cast<long>(n);
+  written = n < 0 ? 0 : static_cast<std::size_t>(n);
+  return n < 0 ? errno : 0;
 }
 void OutputFileSystem::StartWriteback(int handle, std::int64_t offset, std::int64_t length) {
 #ifdef __linux__
@@ -258,18 +256,6 @@ std::uint32_t OutputFileSystem::NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
-}
-long OutputFileSystem::CurrentProcess() { return static_cast<long>(::getpid()); }
-bool OutputFileSystem::ProcessRunning(long process) {
-  return process > 0 && (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH);
-}
-std::int64_t OutputFileSystem::NowNs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-void OutputFileSystem::Pause(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace qel

@@ -273,22 +273,22 @@ int OutputFileSystem::CreateExclusiveIn(int folder, const std::string& name, int
 static DWORD WriteSize(std::size_t size) {
   return static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
 }
-long OutputFileSystem::Write(int handle, const char* data, std::size_t size) {
-  DWORD written = 0;
-  if (!::WriteFile(HandleOf(handle), data, WriteSize(size), &written, nullptr))
-    return -win32::LastErrno();
-  return static_cast<long>(written);
+int OutputFileSystem::Write(int handle, const char* data, std::size_t size, std::size_t& written) {
+  DWORD done = 0;
+  const bool wrote = ::WriteFile(HandleOf(handle), data, WriteSize(size), &done, nullptr);
+  written = wrote ? done : 0;
+  return wrote ? 0 : win32::LastErrno();
 }
-long OutputFileSystem::WriteAt(int handle, const char* data, std::size_t size,
-                               std::int64_t offset) {
+int OutputFileSystem::WriteAt(int handle, const char* data, std::size_t size, std::int64_t offset,
+                              std::size_t& written) {
   // Only WriteAt writes the outputs, so the file position it moves is never used.
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
-  DWORD written = 0;
-  if (!::WriteFile(HandleOf(handle), data, WriteSize(size), &written, &at))
-    return -win32::LastErrno();
-  return static_cast<long>(written);
+  DWORD done = 0;
+  const bool wrote = ::WriteFile(HandleOf(handle), data, WriteSize(size), &done, &at);
+  written = wrote ? done : 0;
+  return wrote ? 0 : win32::LastErrno();
 }
 void OutputFileSystem::StartWriteback(int, std::int64_t, std::int64_t) {}  // no such hint here
 // Windows files have no mode bits nor POSIX owners; the read-only attribute is checked before.
@@ -498,22 +498,5 @@ bool OutputFileSystem::RunsAsAdministrator() {
   return ::CheckTokenMembership(nullptr, sid, &member) && member;
 }
 std::uint32_t OutputFileSystem::NewFileMode() { return 0666; }
-long OutputFileSystem::CurrentProcess() { return static_cast<long>(::GetCurrentProcessId()); }
-bool OutputFileSystem::ProcessRunning(long process) {
-  if (process <= 0) return false;
-  const HANDLE handle =
-      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
-  if (!handle) return ::GetLastError() != ERROR_INVALID_PARAMETER;  // denied: it is there
-  DWORD code = 0;
-  const bool running = ::GetExitCodeProcess(handle, &code) && code == STILL_ACTIVE;
-  ::CloseHandle(handle);
-  return running;
-}
-std::int64_t OutputFileSystem::NowNs() {
-  FILETIME now{};
-  ::GetSystemTimePreciseAsFileTime(&now);
-  return win32::UnixNsOf(now.dwLowDateTime, now.dwHighDateTime);
-}
-void OutputFileSystem::Pause(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
 }  // namespace qel
