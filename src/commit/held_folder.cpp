@@ -9,9 +9,10 @@
 
 namespace qel {
 
-HeldFolder::HeldFolder(OutputFileSystem& fs, const std::string& path)
-    : fs_(fs), path_(AbsolutePath(PathOf(path))) {
-  if (const int error = fs_.OpenFolder(path, handle_)) {
+// The path is taken as a path up to here: it becomes text only for the system and for messages.
+HeldFolder::HeldFolder(OutputFileSystem& fs, const std::filesystem::path& path)
+    : fs_(fs), path_(AbsolutePath(path)) {
+  if (const int error = fs_.OpenFolder(Utf8Of(path), handle_)) {
     handle_ = -1;
     throw OutputFailure(path_, "the output folder cannot be used", error);
   }

@@ -2,6 +2,7 @@
 // so a folder moved or renamed meanwhile is still the one the pass works in.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "output_file_system.h"
@@ -13,7 +14,7 @@ class HeldFolder {
   // Opens the folder at path (shown in messages by its absolute form); throws OutputFailure
   // "FOLDER: the output folder cannot be used: REASON" when it is missing, not a folder or its
   // path is too long for the system.
-  HeldFolder(OutputFileSystem& fs, const std::string& path);
+  HeldFolder(OutputFileSystem& fs, const std::filesystem::path& path);
   ~HeldFolder();
   HeldFolder(const HeldFolder&) = delete;
   HeldFolder& operator=(const HeldFolder&) = delete;

@@ -55,7 +55,7 @@ OutputCommit::OutputCommit(OutputFileSystem& fs, std::filesystem::path folder,
       inputPath_(std::move(inputPath)),
       options_(std::move(options)),
       processes_(options_.processes ? options_.processes : std::make_shared<ProcessClock>()) {
-  folders_.own = std::make_unique<HeldFolder>(fs_, Utf8Of(folder_));
+  folders_.own = std::make_unique<HeldFolder>(fs_, folder_);
   folders_.own->RequireWritable();
   targets_ = ResolveTargets(fs_, names_, folders_);
   for (const auto& linked : folders_.linked) linked->RequireWritable();
@@ -172,7 +172,7 @@ CommitOutlook LookAtCommit(OutputFileSystem& fs, ProcessClock& processes,
                            const std::string& inputPath) {
   CommitOutlook outlook;
   TargetFolders folders;
-  folders.own = std::make_unique<HeldFolder>(fs, Utf8Of(folder));
+  folders.own = std::make_unique<HeldFolder>(fs, folder);
   outlook.writableUnchecked = !folders.own->RequireLooksWritable();
   std::vector<OutputTarget> targets = ResolveTargets(fs, names, folders);
   for (const auto& linked : folders.linked)

@@ -87,11 +87,11 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
 }
 
 void CheckOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder) {
-  HeldFolder(fs, Utf8Of(folder)).RequireWritable();
+  HeldFolder(fs, folder).RequireWritable();
 }
 
 bool CheckOutputFolderLooks(OutputFileSystem& fs, const std::filesystem::path& folder) {
-  return HeldFolder(fs, Utf8Of(folder)).RequireLooksWritable();
+  return HeldFolder(fs, folder).RequireLooksWritable();
 }
 
 std::vector<const HeldFolder*> TargetFolders::InLockOrder() const {
@@ -124,7 +124,7 @@ std::vector<OutputTarget> ResolveTargets(OutputFileSystem& fs,
     if (t.linked) {
       // A folder reached by several links is held once, and the output folder is never held
       // twice: one lock each.
-      auto held = std::make_unique<HeldFolder>(fs, Utf8Of(FolderOf(chain.end)));
+      auto held = std::make_unique<HeldFolder>(fs, FolderOf(chain.end));
       if (held->IsFolder(folders.own->Identity())) {
         t.folder = folders.own.get();
       } else {
