@@ -60,38 +60,34 @@ void CDBParser::ParseNextObject() {
   const std::string_view tag = FrameTag(head, tagLength, scratch);
   dCursor = r + 14;
 
+  const ClassTag& row = RowOf(ClassOfTag(tag));
   try {
-    switch (ClassOfTag(tag)) {
-      case RecordClass::kMapDescription:
+    switch (row.walk) {
+      case WalkStep::kDecodeMap:
         if (!ParseMapDesc(size, tag)) {
           dCursor = framedEnd;
           ++dErrorObjects;
         }
         break;
-      case RecordClass::kCharacter:
+      case WalkStep::kDecodeCharacter:
         if (!ParseCharacter(size, tag)) {
           dCursor = framedEnd;
           ++dErrorObjects;
         }
-        if (frmMainRef) frmMainRef->YieldToWindow();
         break;
-      case RecordClass::kShip:
+      case WalkStep::kCountShip:
         dCursor = framedEnd;
         ++dShipObjects;
         break;
-      case RecordClass::kTensionMatrix:
-        if (frmMainRef) frmMainRef->YieldToWindow();
+      case WalkStep::kStepOver:
         dCursor = framedEnd;
         break;
-      case RecordClass::kNewsStory:
-      case RecordClass::kPreparedMissions:
-        dCursor = framedEnd;
-        break;
-      default:  // unknown tags, and map-hex records met outside a map description
+      case WalkStep::kErrorObject:
         ++dErrorObjects;
         dCursor = framedEnd;
         break;
     }
+    if (row.yields && frmMainRef) frmMainRef->YieldToWindow();
   } catch (const RecordError&) {
     // A merge that overflows: the record is an error object and gets no yield.
     ++dErrorObjects;
