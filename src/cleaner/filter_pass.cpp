@@ -71,8 +71,13 @@ void CDBCleaner::FilterNextObject() {
         boRemove = false;
         dCursor = framedEnd;
       }
+      frmMainRef->YieldToWindow();
       break;
     case FilterStep::kKeep:
+      dCursor = framedEnd;
+      break;
+    case FilterStep::kKeepYield:
+      frmMainRef->YieldToWindow();
       dCursor = framedEnd;
       break;
     case FilterStep::kDrop:
@@ -80,7 +85,6 @@ void CDBCleaner::FilterNextObject() {
       dCursor = framedEnd;
       break;
   }
-  if (row.yields) frmMainRef->YieldToWindow();
 }
 
 namespace {

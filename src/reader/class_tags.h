@@ -15,32 +15,35 @@
 
 namespace qel {
 
+// In the order the tag lookup tries them: most records are ships, then characters.
 enum class RecordClass : std::uint8_t {
   kHeader,  // the campaign header: not a record, but the first thing in the file
+  kShip,
+  kCharacter,
   kMapDescription,
   kMapHex,
-  kCharacter,
-  kShip,
   kTensionMatrix,
   kNewsStory,
   kPreparedMissions,
   kUnknown,  // any other tag, or one differing in letter case; the last class
 };
 
-// What the full parse's walker does with a record.
+// What the full parse's walker does with a record; a step that yields does so after the record.
 enum class WalkStep : std::uint8_t {
   kDecodeMap,        // decoded with the map-hex records after it into the map pane
-  kDecodeCharacter,  // decoded: counted human or AI; humans join the roster
+  kDecodeCharacter,  // decoded: counted human or AI, humans join the roster; yields
   kCountShip,        // counted and stepped over
   kStepOver,         // stepped over
+  kStepOverYield,    // stepped over; yields
   kErrorObject,      // counted an error object and stepped over
 };
 
 // What the filter pass's classifier does with a record; where it goes follows from its kind.
 enum class FilterStep : std::uint8_t {
   kDecodeMap,        // decoded, its image taking in the map-hex records it read
-  kDecodeCharacter,  // decoded: human or AI, an AI below retention 14 dropped
+  kDecodeCharacter,  // decoded: human or AI, an AI below retention 14 dropped; yields
   kKeep,             // stepped over and kept
+  kKeepYield,        // stepped over and kept; yields
   kDrop,             // stepped over and dropped
 };
 
@@ -51,7 +54,6 @@ struct ClassTag {
   WalkStep walk;
   FilterStep filter;
   ObjectKind kind;  // the filter pass's kind code, by which the record is grouped
-  bool yields;      // both passes yield to the window after the record
 };
 
 namespace class_tags_detail {
@@ -64,58 +66,49 @@ constexpr std::optional<ClassTag> Row(RecordClass recordClass) {
       return ClassTag{.tag = "",
                       .walk = WalkStep::kErrorObject,
                       .filter = FilterStep::kKeep,
-                      .kind = kCampaignRecord,
-                      .yields = false};
+                      .kind = kCampaignRecord};
+    case RecordClass::kShip:  // the filter pass keeps it only when its owner is a kept character
+      return ClassTag{.tag = "?AVtShip@@",
+                      .walk = WalkStep::kCountShip,
+                      .filter = FilterStep::kKeep,
+                      .kind = kShip};
+    case RecordClass::kCharacter:
+      return ClassTag{.tag = "?AVtServCharacter@@",
+                      .walk = WalkStep::kDecodeCharacter,
+                      .filter = FilterStep::kDecodeCharacter,
+                      .kind = kUndecided};
     case RecordClass::kMapDescription:
       return ClassTag{.tag = "?AVtMetaMapDesc@@",
                       .walk = WalkStep::kDecodeMap,
                       .filter = FilterStep::kDecodeMap,
-                      .kind = kCampaignRecord,
-                      .yields = false};
+                      .kind = kCampaignRecord};
     // Read with the map description before it. One met alone: the hexes of a description that
     // could not be decoded stay with it in the filter pass, so a map is never split.
     case RecordClass::kMapHex:
       return ClassTag{.tag = "?AVtMetaMapHex@@",
                       .walk = WalkStep::kErrorObject,
                       .filter = FilterStep::kKeep,
-                      .kind = kCampaignRecord,
-                      .yields = false};
-    case RecordClass::kCharacter:
-      return ClassTag{.tag = "?AVtServCharacter@@",
-                      .walk = WalkStep::kDecodeCharacter,
-                      .filter = FilterStep::kDecodeCharacter,
-                      .kind = kUndecided,
-                      .yields = true};
-    case RecordClass::kShip:  // the filter pass keeps it only when its owner is a kept character
-      return ClassTag{.tag = "?AVtShip@@",
-                      .walk = WalkStep::kCountShip,
-                      .filter = FilterStep::kKeep,
-                      .kind = kShip,
-                      .yields = false};
+                      .kind = kCampaignRecord};
     case RecordClass::kTensionMatrix:
       return ClassTag{.tag = "?AVtPoliticalTensionMatrix@@",
-                      .walk = WalkStep::kStepOver,
-                      .filter = FilterStep::kKeep,
-                      .kind = kCampaignRecord,
-                      .yields = true};
+                      .walk = WalkStep::kStepOverYield,
+                      .filter = FilterStep::kKeepYield,
+                      .kind = kCampaignRecord};
     case RecordClass::kNewsStory:
       return ClassTag{.tag = "?AVtNewsStory@@",
                       .walk = WalkStep::kStepOver,
                       .filter = FilterStep::kDrop,
-                      .kind = kNewsStory,
-                      .yields = false};
+                      .kind = kNewsStory};
     case RecordClass::kPreparedMissions:
       return ClassTag{.tag = "?AVtPreparedMissions@@",
                       .walk = WalkStep::kStepOver,
                       .filter = FilterStep::kDrop,
-                      .kind = kPreparedMissions,
-                      .yields = false};
+                      .kind = kPreparedMissions};
     case RecordClass::kUnknown:
       return ClassTag{.tag = "",
                       .walk = WalkStep::kErrorObject,
                       .filter = FilterStep::kKeep,
-                      .kind = kOtherRecord,
-                      .yields = false};
+                      .kind = kOtherRecord};
   }
   return std::nullopt;  // a value past the last class
 }

@@ -60,9 +60,8 @@ void CDBParser::ParseNextObject() {
   const std::string_view tag = FrameTag(head, tagLength, scratch);
   dCursor = r + 14;
 
-  const ClassTag& row = RowOf(ClassOfTag(tag));
   try {
-    switch (row.walk) {
+    switch (RowOf(ClassOfTag(tag)).walk) {
       case WalkStep::kDecodeMap:
         if (!ParseMapDesc(size, tag)) {
           dCursor = framedEnd;
@@ -74,6 +73,7 @@ void CDBParser::ParseNextObject() {
           dCursor = framedEnd;
           ++dErrorObjects;
         }
+        if (frmMainRef) frmMainRef->YieldToWindow();
         break;
       case WalkStep::kCountShip:
         dCursor = framedEnd;
@@ -82,12 +82,15 @@ void CDBParser::ParseNextObject() {
       case WalkStep::kStepOver:
         dCursor = framedEnd;
         break;
+      case WalkStep::kStepOverYield:
+        if (frmMainRef) frmMainRef->YieldToWindow();
+        dCursor = framedEnd;
+        break;
       case WalkStep::kErrorObject:
         ++dErrorObjects;
         dCursor = framedEnd;
         break;
     }
-    if (row.yields && frmMainRef) frmMainRef->YieldToWindow();
   } catch (const RecordError&) {
     // A merge that overflows: the record is an error object and gets no yield.
     ++dErrorObjects;
