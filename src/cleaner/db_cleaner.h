@@ -11,7 +11,7 @@
 #include "filter_plan.h"
 #include "filter_preview.h"
 #include "output_commit.h"
-#include "record_group.h"
+#include "record_image.h"
 
 namespace qel {
 

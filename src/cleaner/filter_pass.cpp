@@ -47,22 +47,22 @@ void CDBCleaner::FilterNextObject() {
   dCursor = c + 14;
   const std::int64_t framedEnd = c + 8 + size;
 
-  switch (lastClass_) {
-    case RecordClass::kMapDescription:
-      lObjectKind = kCampaignRecord;
+  const ClassTag& row = RowOf(lastClass_);
+  lObjectKind = row.kind;
+  switch (row.filter) {
+    case FilterStep::kDecodeMap:
       if (!ParseMapDesc(size, tag)) {
         dCursor = framedEnd;
         ++dErrorObjects;
       }
       break;
-    case RecordClass::kCharacter:
+    case FilterStep::kDecodeCharacter:
       // A record that fails before it is known to be human or AI is kept as it is, never grouped
       // by the kind of the record before it.
-      lObjectKind = 0;
       try {
         if (!ParseCharacter(size, tag)) {
           dCursor = framedEnd;
-          if (lObjectKind == 0) {
+          if (lObjectKind == kUndecided) {
             lObjectKind = kOtherRecord;
             boRemove = false;
           }
@@ -75,32 +75,15 @@ void CDBCleaner::FilterNextObject() {
       }
       frmMainRef->YieldToWindow();
       break;
-    case RecordClass::kShip:
-      lObjectKind = kShip;
+    case FilterStep::kKeep:
       dCursor = framedEnd;
       break;
-    case RecordClass::kTensionMatrix:
-      lObjectKind = kCampaignRecord;
+    case FilterStep::kKeepYield:
       frmMainRef->YieldToWindow();
       dCursor = framedEnd;
       break;
-    case RecordClass::kMapHex:
-      // Hexes of a description that could not be decoded stay with it, so a map is never split.
-      lObjectKind = kCampaignRecord;
-      dCursor = framedEnd;
-      break;
-    case RecordClass::kNewsStory:
-      lObjectKind = kNewsStory;
+    case FilterStep::kDrop:
       boRemove = true;
-      dCursor = framedEnd;
-      break;
-    case RecordClass::kPreparedMissions:
-      lObjectKind = kPreparedMissions;
-      boRemove = true;
-      dCursor = framedEnd;
-      break;
-    default:
-      lObjectKind = kOtherRecord;
       dCursor = framedEnd;
       break;
   }

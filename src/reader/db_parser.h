@@ -16,21 +16,11 @@
 #include "input_file.h"
 #include "main_window_surface.h"
 #include "null_surface.h"
+#include "object_kind.h"
 #include "player_collection.h"
 #include "retention_counts.h"
 
 namespace qel {
-
-// ObjectKind codes held in lObjectKind. There is no code 3.
-enum ObjectKind : std::int32_t {
-  kHumanCharacter = 1,
-  kShip = 2,
-  kCampaignRecord = 4,
-  kNewsStory = 5,
-  kPreparedMissions = 6,
-  kOtherRecord = 7,
-  kAICharacter = 8,
-};
 
 inline constexpr std::string_view kMapDescTag = TagOfClass(RecordClass::kMapDescription);
 inline constexpr std::string_view kMapHexTag = TagOfClass(RecordClass::kMapHex);

@@ -61,33 +61,32 @@ void CDBParser::ParseNextObject() {
   dCursor = r + 14;
 
   try {
-    switch (ClassOfTag(tag)) {
-      case RecordClass::kMapDescription:
+    switch (RowOf(ClassOfTag(tag)).walk) {
+      case WalkStep::kDecodeMap:
         if (!ParseMapDesc(size, tag)) {
           dCursor = framedEnd;
           ++dErrorObjects;
         }
         break;
-      case RecordClass::kCharacter:
+      case WalkStep::kDecodeCharacter:
         if (!ParseCharacter(size, tag)) {
           dCursor = framedEnd;
           ++dErrorObjects;
         }
         if (frmMainRef) frmMainRef->YieldToWindow();
         break;
-      case RecordClass::kShip:
+      case WalkStep::kCountShip:
         dCursor = framedEnd;
         ++dShipObjects;
         break;
-      case RecordClass::kTensionMatrix:
+      case WalkStep::kStepOver:
+        dCursor = framedEnd;
+        break;
+      case WalkStep::kStepOverYield:
         if (frmMainRef) frmMainRef->YieldToWindow();
         dCursor = framedEnd;
         break;
-      case RecordClass::kNewsStory:
-      case RecordClass::kPreparedMissions:
-        dCursor = framedEnd;
-        break;
-      default:  // unknown tags, and map-hex records met outside a map description
+      case WalkStep::kErrorObject:
         ++dErrorObjects;
         dCursor = framedEnd;
         break;

@@ -26,21 +26,6 @@ std::string Joined(const std::vector<std::string>& parts) {
   return all;
 }
 
-TEST(RecordGroup, HeaderIsNamedCampaignAndTheFirstRecordAfterItIsTwo) {
-  RecordGroup campaign;
-  campaign.AddNamed("campaign", {0, 182});
-  campaign.Add({182, 57});
-  campaign.Add({239, 40});
-  EXPECT_EQ(campaign.Key(1), "campaign");
-  EXPECT_EQ(campaign.Key(2), "2");
-  EXPECT_EQ(campaign.Key(3), "3");
-  EXPECT_EQ(campaign.Item(2), (RecordImage{182, 57}));
-
-  RecordGroup ships;
-  ships.Add({5, 50});
-  EXPECT_EQ(ships.Key(1), "1");
-}
-
 // One record at offset 0, classified alone. The kind code is preset to that of a ship, as if a
 // ship had just been classified.
 TEST(FilterNextObject, SetsKindRemoveFlagAndCursorByClassTag) {
