@@ -103,8 +103,8 @@ void CDBParser::ShowMessage(std::string_view text, MessageIcon icon) const {
 void CDBParser::WarnPastEnd(std::int64_t recordStart) {
   pastEndWarned_ = true;
   // The end has been seen: a stream's length is known by now.
-  Warn(recordStart, "the record reaches past the end of the file (" + std::to_string(source_.Size()) +
-                        " bytes); the missing bytes read as zero");
+  Warn(recordStart, "the record reaches past the end of the file (" +
+                        std::to_string(source_.Size()) + " bytes); the missing bytes read as zero");
 }
 
 }  // namespace qel

@@ -195,8 +195,8 @@ class CDBParser {
 
   // Warns once per pass about a record that reaches past the end of the file.
   void NotePastEnd(std::int64_t recordStart) {
-    if (!pastEndWarned_ && ((dCursor > dFileLen && !InputReaches(dCursor - 1)) ||
-                            source_.FirstPastEnd() >= 0))
+    if (!pastEndWarned_ &&
+        ((dCursor > dFileLen && !InputReaches(dCursor - 1)) || source_.FirstPastEnd() >= 0))
       WarnPastEnd(recordStart);
   }
   void WarnPastEnd(std::int64_t recordStart);
