@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
   qel::InstallInterruptHandlers();
   qel::SetUpConsoleOutput();
   std::ios::sync_with_stdio(false);
+  // Standard input is parsed as it arrives, a buffer's worth at a time where the system cannot
+  // tell how much has (a pipe on Windows): a large one keeps the reads few.
+  static char inputBuffer[std::size_t{1} << 16];
+  std::cin.rdbuf()->pubsetbuf(inputBuffer, sizeof inputBuffer);
   qel::cli::StandardOutputBuffer outputBuffer;
   std::ostream out(&outputBuffer);
   const std::vector<std::string> args = qel::ProgramArguments(argc, argv);

@@ -20,9 +20,7 @@ int PassRunner::RunFull(const std::string& operand, std::istream& in) {
   if (!IsStandardStream(operand)) return Run(operand, "Full");
   const std::string name(kStandardInputName);
   parser_.Init(&surface_, &surface_, name);
-  ByteSource bytes;
-  if (const int code = Guard(name, [&] { bytes = ReadWholeInput(in); })) return code;
-  return Guard(name, [&] { parser_.ParseSource("Full", std::move(bytes)); });
+  return Guard(name, [&] { parser_.ParseSource("Full", StandardInputSource(in)); });
 }
 
 std::string PassRunner::InputName(const std::string& operand) {

@@ -25,7 +25,8 @@ class PassRunner {
 
   // Runs one pass; kExitOk when it completed, otherwise the exit code, the reason on err.
   int Run(const std::string& file, std::string_view parseType);
-  // The same for a full parse of FILE as given on the command line: "-" reads in whole first.
+  // The same for a full parse of FILE as given on the command line: "-" parses standard input
+  // as it arrives.
   int RunFull(const std::string& operand, std::istream& in);
   // The name a FILE operand has in messages.
   static std::string InputName(const std::string& operand);

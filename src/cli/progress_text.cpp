@@ -31,7 +31,8 @@ std::string TimeLeftText(double seconds) {
 std::string ProgressText(std::string_view phase, std::int64_t done, std::int64_t total,
                          std::chrono::steady_clock::duration elapsed) {
   std::string text(phase);
-  if (total <= 0) return text;
+  if (total < 0) return text + ": " + SizeText(done) + " read";
+  if (total == 0) return text;
   const auto percent = done >= total ? 100 : static_cast<int>(done * 100 / total);
   text += ": " + std::to_string(percent) + "% of " + SizeText(total);
   if (done > 0 && done < total && elapsed >= kEstimateAfter) {

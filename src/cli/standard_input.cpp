@@ -4,38 +4,57 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
-#include "byte_buffer.h"
+#include "byte_stream.h"
 #include "parse_failure.h"
 #include "pass_interrupted.h"
 
 namespace qel::cli {
 
-ByteSource ReadWholeInput(std::istream& in) {
-  // One block, doubled as it fills: a large block's pages move to the larger one uncopied, so
-  // the peak stays near the input's size. Each read asks for one piece at most: a read waits
-  // for all it asks for, and an interrupt is looked for between reads.
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
-  ByteBuffer bytes(kPiece);
-  std::size_t capacity = kPiece;
-  std::size_t total = 0;
-  int error = 0;  // what the system said of a read that failed, when it said anything
-  while (in.good()) {
-    if (total == capacity) {
-      bytes.Grow(2 * capacity, total);
-      capacity *= 2;
-    }
+namespace {
+
+// Hands out what has arrived: a read that asked for a whole piece would wait for all of it, and
+// a header that is broken could not fail before the piece was in.
+class IstreamByteStream final : public ByteStream {
+ public:
+  explicit IstreamByteStream(std::istream& in) : in_(in) {}
+
+  std::size_t Read(char* data, std::size_t size) override {
     errno = 0;
-    in.read(bytes.Data() + total, static_cast<std::streamsize>(std::min(capacity - total, kPiece)));
-    if (in.bad()) error = errno;
-    total += static_cast<std::size_t>(in.gcount());
+    const auto most = static_cast<std::streamsize>(std::min<std::size_t>(size, kMostAtOnce));
+    std::streamsize n = in_.good() ? in_.readsome(data, most) : 0;
+    // Nothing buffered: wait for one byte, then take what came with it.
+    if (n == 0 && in_.good() && in_.peek() != std::istream::traits_type::eof()) {
+      n = in_.readsome(data, most);
+      if (n == 0) {
+        in_.read(data, 1);
+        n = in_.gcount();
+      }
+    }
+    if (in_.bad()) Fail();
     StopIfInterrupted();
+    return static_cast<std::size_t>(n);
   }
-  if (in.bad())
+
+ private:
+  // A read asks for no more than this: the window it fills is a few times as large.
+  static constexpr std::size_t kMostAtOnce = std::size_t{1} << 20;
+
+  [[noreturn]] void Fail() const {
+    const int error = errno;  // what the system said of the read, when it said anything
     throw ParseFailure(std::string(kStandardInputName), std::nullopt,
                        error ? std::string("cannot be read: ") + std::strerror(error)
                              : std::string("cannot be read"));
-  return ByteSource(std::move(bytes), static_cast<std::int64_t>(total));
+  }
+
+  std::istream& in_;
+};
+
+}  // namespace
+
+ByteSource StandardInputSource(std::istream& in) {
+  return ByteSource::Stream(std::make_unique<IstreamByteStream>(in));
 }
 
 }  // namespace qel::cli

@@ -17,9 +17,9 @@ inline constexpr std::string_view kStandardInputName = "(standard input)";
 
 inline bool IsStandardStream(std::string_view operand) { return operand == kStandardStreamOperand; }
 
-// Reads the stream to its end into one block of memory, the source a pass reads whole. Nobody
-// else can rewrite a pipe, so nothing is checked for change. Throws ParseFailure naming the
-// standard input when it cannot be read, std::bad_alloc when memory runs out.
-ByteSource ReadWholeInput(std::istream& in);
+// The stream as a source a pass reads as its bytes arrive; in must outlive it. Nobody else can
+// rewrite a pipe, so nothing is checked for change. A read that fails throws ParseFailure naming
+// the standard input; an interrupt is looked for after every read.
+ByteSource StandardInputSource(std::istream& in);
 
 }  // namespace qel::cli

@@ -1,4 +1,4 @@
-// Bounds-checked reads from the input file, whole in memory or through a moving window.
+// Bounds-checked reads from the input, whole in memory or through a moving window.
 #include "byte_source.h"
 
 #include <algorithm>
@@ -9,6 +9,10 @@ namespace qel {
 
 namespace {
 constexpr std::int64_t kStreamChunk = std::int64_t{1} << 18;
+// A stream's window to begin with, and the least room a read into it is given: less, and what
+// is kept is moved to the front, or the window grows.
+constexpr std::int64_t kStreamWindow = std::int64_t{1} << 20;
+constexpr std::int64_t kStreamReadAtLeast = std::int64_t{1} << 16;
 }  // namespace
 
 ByteSource::ByteSource(std::string_view bytes)
@@ -34,6 +38,13 @@ ByteSource ByteSource::Streaming(const InputHandle* file, std::int64_t size, boo
   return source;
 }
 
+ByteSource ByteSource::Stream(std::unique_ptr<ByteStream> stream) {
+  ByteSource source;
+  source.stream_ = std::move(stream);
+  source.open_ = true;
+  return source;
+}
+
 ByteSource::ByteSource(ByteSource&& other) noexcept { *this = std::move(other); }
 
 ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
@@ -49,6 +60,8 @@ ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
   size_ = std::exchange(other.size_, 0);
   keepFrom_ = std::exchange(other.keepFrom_, 0);
   file_ = std::exchange(other.file_, nullptr);
+  stream_ = std::move(other.stream_);
+  open_ = std::exchange(other.open_, false);
   firstPastEnd_ = std::exchange(other.firstPastEnd_, -1);
   readHash_ = std::move(other.readHash_);
   return *this;
@@ -57,6 +70,12 @@ ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
 // Moves the window so that it holds offset .. offset+length-1 (inside the file), keeping what
 // is still wanted and reading ahead in large pieces.
 const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
+  if (stream_) {
+    // A stream is read only forward: the caller's Contains brought the bytes in, and nothing
+    // from where it keeps on was let go.
+    if (!Await(offset, length) || offset < base_) std::abort();
+    return data_ + (offset - base_);
+  }
   // A source held whole has every byte inside the file at hand; callers check Contains.
   if (!file_) std::abort();
   std::int64_t start = std::min(offset, std::max(keepFrom_, base_));
@@ -96,6 +115,43 @@ const char* ByteSource::Load(std::int64_t offset, std::int64_t length) const {
     filled_ += n;
   }
   return window_.Data() + (offset - base_);
+}
+
+// Reads the stream on until offset .. offset+length-1 have arrived, or its end has; true when
+// they lie inside it. What comes before both offset and where the pass keeps on is let go.
+bool ByteSource::Await(std::int64_t offset, std::int64_t length) const {
+  if (offset < 0 || length < 0 || length > INT64_MAX - offset) return false;
+  const std::int64_t need = offset + length;
+  while (open_ && size_ < need) ReadStream(std::min(offset, keepFrom_));
+  return need <= size_;
+}
+
+// One read of what has arrived on the stream, onto the end of the window: base_ + filled_ is
+// always size_. Room is made first when little is left, by moving the bytes from keep on to
+// the front, and then, if that was not enough, by doubling the window.
+void ByteSource::ReadStream(std::int64_t keep) const {
+  if (capacity_ - filled_ < kStreamReadAtLeast) {
+    const std::int64_t drop = std::clamp(keep - base_, std::int64_t{0}, filled_);
+    if (drop > 0) {
+      std::memmove(window_.Data(), window_.Data() + drop, static_cast<std::size_t>(filled_ - drop));
+      base_ += drop;
+      filled_ -= drop;
+    }
+    if (capacity_ - filled_ < kStreamReadAtLeast) {
+      const std::int64_t capacity = std::max(kStreamWindow, 2 * capacity_);
+      window_.Grow(static_cast<std::size_t>(capacity), static_cast<std::size_t>(filled_));
+      capacity_ = capacity;
+    }
+    data_ = window_.Data();
+  }
+  const std::size_t n =
+      stream_->Read(window_.Data() + filled_, static_cast<std::size_t>(capacity_ - filled_));
+  if (n == 0) {
+    open_ = false;
+    return;
+  }
+  filled_ += static_cast<std::int64_t>(n);
+  size_ += static_cast<std::int64_t>(n);
 }
 
 // The view's window moved to start .. end-1; what it passes over for good is hashed, when asked
@@ -163,16 +219,18 @@ bool ByteSource::TextEquals(std::int64_t offset, std::int64_t length,
 std::int64_t ByteSource::Find(std::string_view pattern, std::int64_t from) {
   const auto width = static_cast<std::int64_t>(pattern.size());
   std::int64_t pos = std::max(from, std::int64_t{0});
-  while (pos + width <= size_) {
+  for (;;) {
     keepFrom_ = std::max(keepFrom_, pos - 16);
+    if (!Contains(pos, width)) return -1;
+    // A stream is scanned a piece at a time too, once it has arrived (or the end has).
+    if (open_) Contains(pos, kStreamChunk);
     const std::int64_t span = std::min(size_ - pos, kStreamChunk);
     const std::string_view bytes(At(pos, span), static_cast<std::size_t>(span));
     const std::size_t hit = bytes.find(pattern);
     if (hit != std::string_view::npos) return pos + static_cast<std::int64_t>(hit);
-    if (pos + span >= size_) break;
+    if (pos + span >= size_ && !open_) return -1;
     pos += span - width + 1;
   }
-  return -1;
 }
 
 void ByteSource::Touch(std::int64_t offset, std::int64_t length) const {

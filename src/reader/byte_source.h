@@ -1,4 +1,4 @@
-// The input file as the decoders read it: bounds-checked, little-endian, zero past the end.
+// The input as the decoders read it: bounds-checked, little-endian, zero past the end.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "byte_buffer.h"
+#include "byte_stream.h"
 #include "content_hash.h"
 #include "file_view.h"
 #include "input_handle.h"
@@ -19,9 +20,12 @@ namespace qel {
 
 // Owns the bytes of one input file, either whole in memory or as a window that moves forward
 // through the open file: over a view of the file where the system offers one (nothing copied),
-// else read once, in large pieces, into one reused buffer. A pass that walks the file needs no
-// memory of its size either way. Reads past the end give zero bytes; the source
-// remembers the first offset where that happened so that a caller can say so.
+// else read once, in large pieces, into one reused buffer. Or the bytes of a stream of unknown
+// size, read forward as they arrive into such a window: its length is known once its end has
+// arrived, and until then a bounds check waits for the bytes it asks about, or the end. A pass
+// that walks the input needs no memory of its size in any of these ways. Reads past the end give
+// zero bytes; the source remembers the first offset where that happened so that a caller can
+// say so.
 class ByteSource {
  public:
   ByteSource() = default;
@@ -30,22 +34,32 @@ class ByteSource {
   // Reads the open file of the given size as it goes, through a view of it when asked for and
   // the system offers one; the file must outlive the source.
   static ByteSource Streaming(const InputHandle* file, std::int64_t size, bool view);
+  // Reads the stream as a pass asks for its bytes. Nothing before the bytes a pass keeps (see
+  // KeepFrom) can be read again.
+  static ByteSource Stream(std::unique_ptr<ByteStream> stream);
   ~ByteSource() = default;
   ByteSource(ByteSource&& other) noexcept;
   ByteSource& operator=(ByteSource&& other) noexcept;
   ByteSource(const ByteSource&) = delete;
   ByteSource& operator=(const ByteSource&) = delete;
 
+  // The input's length; for a stream whose end has not arrived yet, the bytes that have.
   std::int64_t Size() const { return size_; }
-  bool Whole() const { return file_ == nullptr; }
+  // False for a stream until its end has arrived.
+  bool SizeKnown() const { return !open_; }
+  // True for a stream, whose size was not known when the pass began.
+  bool Streamed() const { return stream_ != nullptr; }
+  bool Whole() const { return file_ == nullptr && !stream_; }
   // The whole file; only for a source held whole.
   const char* Data() const { return data_; }
   // The view the streaming source reads through, or null (held whole, or read into memory).
   const FileView* View() const { return view_.get(); }
 
-  // True when offset .. offset+length-1 lie inside the file; written so it cannot overflow.
+  // True when offset .. offset+length-1 lie inside the file; written so it cannot overflow. A
+  // stream is read on until they have arrived or its end has: the bytes at hand may move.
   bool Contains(std::int64_t offset, std::int64_t length) const {
-    return offset >= 0 && length >= 0 && offset <= size_ && length <= size_ - offset;
+    return (offset >= 0 && length >= 0 && offset <= size_ && length <= size_ - offset) ||
+           (open_ && Await(offset, length));
   }
 
   // The bytes offset .. offset+length-1, which must lie inside the file. The pointer stays
@@ -116,6 +130,8 @@ class ByteSource {
 
  private:
   const char* Load(std::int64_t offset, std::int64_t length) const;
+  bool Await(std::int64_t offset, std::int64_t length) const;
+  void ReadStream(std::int64_t keep) const;
   static constexpr std::int64_t kFetchAhead = std::int64_t{8} << 10;
   void FetchAhead(std::int64_t to);
   const char* MoveView(std::int64_t start, std::int64_t end, std::int64_t offset) const;
@@ -135,9 +151,11 @@ class ByteSource {
   mutable std::int64_t capacity_ = 0;
   mutable std::int64_t base_ = 0;
   mutable std::int64_t filled_ = 0;
-  std::int64_t size_ = 0;
+  mutable std::int64_t size_ = 0;  // grows as a stream arrives
   std::int64_t keepFrom_ = 0;
   const InputHandle* file_ = nullptr;  // not owned
+  std::unique_ptr<ByteStream> stream_;
+  mutable bool open_ = false;  // a stream whose end has not arrived
   mutable std::int64_t firstPastEnd_ = -1;
   struct ReadHash {
     ContentHash hash;

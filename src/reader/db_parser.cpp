@@ -59,7 +59,7 @@ void CDBParser::OpenInputFile() {
 
 void CDBParser::UseInput(ByteSource input) {
   source_ = std::move(input);
-  dFileLen = source_.Size();
+  dFileLen = source_.SizeKnown() ? source_.Size() : 0;
   pastEndWarned_ = false;
   nextProgress_ = 0;
 }
@@ -102,8 +102,9 @@ void CDBParser::ShowMessage(std::string_view text, MessageIcon icon) const {
 
 void CDBParser::WarnPastEnd(std::int64_t recordStart) {
   pastEndWarned_ = true;
-  Warn(recordStart, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
-                        " bytes); the missing bytes read as zero");
+  // The end has been seen: a stream's length is known by now.
+  Warn(recordStart, "the record reaches past the end of the file (" +
+                        std::to_string(source_.Size()) + " bytes); the missing bytes read as zero");
 }
 
 }  // namespace qel

@@ -61,7 +61,8 @@ class CDBParser {
 
   // The same pass over bytes already in memory in place of the file named in Init.
   void ParseBytes(std::string_view ParseType, std::string_view bytes);
-  // The same over a source held whole (standard input read into memory), taken over as it is.
+  // The same over a source taken over as it is: standard input, read as it arrives, for the
+  // full parse.
   void ParseSource(std::string_view ParseType, ByteSource input);
 
   // The roster of this parser; null before the first Init.
@@ -173,19 +174,29 @@ class CDBParser {
   // recordStart where a plausible frame begins, or the end of the file.
   std::int64_t NextPlausibleFrame(std::int64_t recordStart);
 
+  // True while the input holds a byte at offset. A stream is read on until it has arrived or
+  // the end has, whose length dFileLen then takes.
+  bool InputReaches(std::int64_t offset) {
+    if (offset < dFileLen) return true;
+    const bool reaches = source_.Contains(offset, 1);
+    if (source_.SizeKnown()) dFileLen = source_.Size();
+    return reaches;
+  }
+
   // Warns once per pass about a record that reaches past the end of the file.
   void NotePastEnd(std::int64_t recordStart) {
-    if (!pastEndWarned_ && (dCursor > dFileLen || source_.FirstPastEnd() >= 0))
+    if (!pastEndWarned_ &&
+        ((dCursor > dFileLen && !InputReaches(dCursor - 1)) || source_.FirstPastEnd() >= 0))
       WarnPastEnd(recordStart);
   }
   void WarnPastEnd(std::int64_t recordStart);
 
   // Tells the window how far the walk is each time it passes another step of the file: often
-  // enough for a progress line, rarely enough to cost nothing.
+  // enough for a progress line, rarely enough to cost nothing. Of a stream, only the bytes read.
   void NoteProgress(std::int64_t position) {
     if (position < nextProgress_) return;
     nextProgress_ = position + kProgressStep;
-    frmMainRef->Progress("Reading", position, dFileLen);
+    frmMainRef->Progress("Reading", position, source_.Streamed() ? kTotalUnknown : dFileLen);
   }
   static constexpr std::int64_t kProgressStep = std::int64_t{1} << 20;
   std::int64_t nextProgress_ = 0;
@@ -198,6 +209,7 @@ class CDBParser {
   bool viewInput_ = true;
 
   std::int64_t dCursor = 0;
+  // The input's length: 0 for a stream until its end has arrived (see InputReaches).
   std::int64_t dFileLen = 0;
   IMainWindowSurface* frmMainRef = nullptr;  // not owned: the window outlives its parser
   NullSurface noWindow_;                     // what frmMainRef is when Init was given none

@@ -28,7 +28,7 @@ void CDBParser::ParseFull() {
   dErrorObjects = 0;
   aiRetention_.Clear();
   ParseCampaignHeader();
-  while (dCursor < dFileLen) {
+  while (InputReaches(dCursor)) {
     StopIfInterrupted();
     NoteProgress(dCursor);
     ParseNextObject();

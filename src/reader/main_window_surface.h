@@ -18,6 +18,9 @@ inline constexpr std::size_t kPaneCount = 5;
 inline constexpr std::size_t kLabelCount = 5;
 // What a freshly opened window shows in every pane, and beside every value label.
 inline constexpr std::string_view kInitialPaneText = "Text1";
+// The total of a progress report on an input whose size is not known (standard input): done is
+// then the bytes read so far.
+inline constexpr std::int64_t kTotalUnknown = -1;
 inline constexpr std::string_view kInitialCaption = "N/A";
 
 // The passes write their reports through this surface and nothing else. The window implements
@@ -56,8 +59,8 @@ class IMainWindowSurface {
   // A passing note after a pass ("Verified: ..."): the window shows it for a while in its status
   // bar, qeldb as a line on standard error.
   virtual void StatusNote(std::string_view /*text*/) {}
-  // How far a pass has come in one of its phases ("Reading", "Writing"): done of total bytes.
-  // Told now and then, not for every record.
+  // How far a pass has come in one of its phases ("Reading", "Writing"): done of total bytes,
+  // or of kTotalUnknown. Told now and then, not for every record.
   virtual void Progress(std::string_view /*phase*/, std::int64_t /*done*/, std::int64_t /*total*/) {
   }
 

@@ -16,7 +16,7 @@ constexpr std::int32_t kPlausibleTagLengthMax = 64;
 std::int64_t CDBParser::NextPlausibleFrame(std::int64_t recordStart) {
   // A frame starting at X has its tag at X + 12, so look for the tag start from recordStart + 13.
   std::int64_t from = recordStart + 13;
-  while (from < dFileLen) {
+  while (InputReaches(from)) {
     const std::int64_t tagAt = source_.Find(kFrameTagStart, from);
     if (tagAt < 0) break;
     const std::int64_t frame = tagAt - 12;
@@ -26,7 +26,7 @@ std::int64_t CDBParser::NextPlausibleFrame(std::int64_t recordStart) {
       return frame;
     from = tagAt + 1;
   }
-  return dFileLen;
+  return source_.Size();  // the end, which a stream has reached by now
 }
 
 // Frames the record at dCursor and handles it by its class tag. Leaves dCursor on the next

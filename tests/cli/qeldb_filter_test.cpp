@@ -168,6 +168,9 @@ TEST(ProgressText, GivesThePercentAndOnceThePhaseHasRunAWhileTheTimeLeft) {
       {999, 1000, milliseconds(1000), "Writing: 99% of 1000 bytes, less than a second left"},
       {1000, 1000, milliseconds(1000), "Writing: 100% of 1000 bytes"},
       {5, 0, milliseconds(1000), "Writing"},
+      // A total not known (standard input): the bytes done alone.
+      {12'345'678, kTotalUnknown, milliseconds(1000), "Writing: 12.3 MB read"},
+      {512, kTotalUnknown, milliseconds(0), "Writing: 512 bytes read"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(cli::ProgressText("Writing", c.done, c.total, c.elapsed), c.text)

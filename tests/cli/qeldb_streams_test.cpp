@@ -2,9 +2,17 @@
 // UTF-8 with LF line ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <iterator>
+#include <mutex>
 #include <sstream>
+#include <streambuf>
+#include <thread>
 
+#include "campaign_generator.h"
 #include "database_builder.h"
 #include "plain_text.h"
 #include "qeldb_runner.h"
@@ -99,6 +107,128 @@ TEST(QeldbStreams, DashReadsStandardInputAndWritesTheExportToStandardOutput) {
     EXPECT_EQ(r.err, c.err) << c.what;
   }
   EXPECT_FALSE(fs::exists("-")) << "no file named '-' is made";
+}
+
+// Standard input whose bytes come from another thread in small pieces of irregular sizes, as
+// through a pipe: a read waits until the next piece has come, and sees only what has.
+class PipeBuffer final : public std::streambuf {
+ public:
+  explicit PipeBuffer(std::string bytes)
+      : writer_([this, bytes = std::move(bytes)] {
+          static constexpr std::size_t kPieces[] = {1, 9, 2, 511, 3, 4099, 64, 1, 70001, 6};
+          for (std::size_t at = 0, next = 0; at < bytes.size(); ++next) {
+            const std::size_t piece =
+                std::min(kPieces[next % std::size(kPieces)], bytes.size() - at);
+            Put(bytes.substr(at, piece));
+            at += piece;
+            if (next % 7 == 0) std::this_thread::yield();
+          }
+          Put({});
+        }) {}
+  ~PipeBuffer() override { writer_.join(); }
+  PipeBuffer(const PipeBuffer&) = delete;
+  PipeBuffer& operator=(const PipeBuffer&) = delete;
+
+ protected:
+  int_type underflow() override {
+    std::unique_lock lock(mutex_);
+    arrived_.wait(lock, [&] { return !pieces_.empty(); });
+    if (pieces_.front().empty()) return traits_type::eof();  // the writer's end
+    current_ = std::move(pieces_.front());
+    pieces_.pop_front();
+    setg(current_.data(), current_.data(), current_.data() + current_.size());
+    return traits_type::to_int_type(current_[0]);
+  }
+
+ private:
+  void Put(std::string piece) {
+    {
+      std::lock_guard lock(mutex_);
+      pieces_.push_back(std::move(piece));
+    }
+    arrived_.notify_one();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::string> pieces_;  // an empty one: the end
+  std::string current_;
+  std::thread writer_;
+};
+
+QeldbResult QeldbReading(const std::vector<std::string>& args, std::istream& in) {
+  std::ostringstream out, err;
+  const int code = cli::RunQeldb(args, in, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(QeldbStreams, StandardInputInSmallIrregularPiecesGivesTheFilesOutputs) {
+  sds::GeneratorOptions options;
+  options.seed = 5;
+  options.sizeMb = 2;
+  const std::string db = sds::GenerateCampaign(options).bytes;
+  TempDir dir;
+  const std::string file = dir.Write("c.sds", db).string();
+  const fs::path fromFile = dir.Path() / "a.xls";
+  const fs::path fromPipe = dir.Path() / "b.xls";
+  // Each row: the arguments for the file; "-" takes its place for the pipe.
+  const std::vector<std::string> cases[] = {
+      {"report", file},
+      {"report", file, "--json"},
+      {"report", file, "--pane", "players"},
+      {"report", file, "--pane", "map"},
+      {"players", file, "--out", "-"},
+  };
+  for (const auto& args : cases) {
+    const QeldbResult expected = Qeldb(args, "");
+    ASSERT_EQ(expected.code, 0) << expected.err;
+    std::vector<std::string> piped = args;
+    piped[1] = "-";
+    PipeBuffer pipe(db);
+    std::istream in(&pipe);
+    const QeldbResult r = QeldbReading(piped, in);
+    EXPECT_EQ(r.code, 0) << args[0] << " " << args.back() << "\n" << r.err;
+    EXPECT_EQ(r.out, expected.out) << args[0] << " " << args.back() << ": not the file's output";
+    EXPECT_EQ(r.err, "") << args[0] << " " << args.back();
+  }
+  ASSERT_EQ(Qeldb({"players", file, "--out", fromFile.string()}, "").code, 0);
+  PipeBuffer pipe(db);
+  std::istream in(&pipe);
+  const QeldbResult r = QeldbReading({"players", "-", "--out", fromPipe.string()}, in);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadWholeFile(fromPipe), ReadWholeFile(fromFile)) << "the export differs";
+}
+
+TEST(QeldbStreams, AHeaderThatFailsOnStandardInputDoesNotWaitForTheRest) {
+  // 64 MiB of zeros, handed out a piece at a time and counted: a reader that took them all
+  // before parsing still ends, and is told apart.
+  class Zeros final : public std::streambuf {
+   public:
+    std::int64_t handedOut = 0;
+
+   protected:
+    int_type underflow() override {
+      if (handedOut >= std::int64_t{64} << 20) return traits_type::eof();
+      handedOut += static_cast<std::int64_t>(sizeof piece_);
+      setg(piece_, piece_, piece_ + sizeof piece_);
+      return 0;
+    }
+
+   private:
+    char piece_[4096] = {};
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"report", "-"},
+        std::vector<std::string>{"players", "-", "--out", "-"}}) {
+    Zeros zeros;
+    std::istream in(&zeros);
+    const QeldbResult r = QeldbReading(args, in);
+    EXPECT_EQ(r.code, 1) << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+    EXPECT_EQ(r.err, "(standard input): byte 20: lead text length is 0\n") << args[0];
+    EXPECT_LT(zeros.handedOut, std::int64_t{4} << 20)
+        << args[0] << ": standard input was read on after its header had failed";
+  }
 }
 
 TEST(QeldbStreams, PlayersFromStandardInputIntoAFile) {

@@ -1,18 +1,61 @@
-// Fuzzing the full parse and the filter pass over any bytes, in memory.
+// Fuzzing the full parse and the filter pass over any bytes, in memory, and the full parse of
+// the same bytes as a stream.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "byte_stream.h"
 #include "db_cleaner.h"
 #include "memory_file_system.h"
 #include "null_surface.h"
 #include "parse_failure.h"
 #include "pass_failure.h"
+#include "recording_surface.h"
 
 namespace {
+
+// The input handed out in pieces of irregular sizes, as a pipe does.
+class PiecedStream final : public qel::ByteStream {
+ public:
+  explicit PiecedStream(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t Read(char* data, std::size_t size) override {
+    static constexpr std::size_t kPieces[] = {1, 5, 2, 300, 13, 4099, 3};
+    const std::size_t piece =
+        std::min({size, kPieces[next_++ % std::size(kPieces)], bytes_.size()});
+    std::memcpy(data, bytes_.data(), piece);
+    bytes_.remove_prefix(piece);
+    return piece;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t next_ = 0;
+};
+
+// What a full parse showed, and the failure that stopped it.
+struct FullParse {
+  qel::test::RecordingSurface surface;
+  std::string failure;
+};
+
+void ParseFull(FullParse& out, std::string_view input, bool stream) {
+  qel::CDBParser parser;
+  parser.Init(&out.surface, &out.surface, "fuzz.sds");
+  try {
+    if (stream)
+      parser.ParseSource("Full", qel::ByteSource::Stream(std::make_unique<PiecedStream>(input)));
+    else
+      parser.ParseBytes("Full", input);
+  } catch (const qel::ParseFailure& failure) {
+    out.failure = failure.what();
+  }
+}
 
 // Every byte of the input, counted.
 std::array<std::size_t, 256> Histogram(std::string_view bytes) {
@@ -27,13 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   {
-    qel::NullSurface surface;
-    qel::CDBParser parser;
-    parser.Init(&surface, &surface, "fuzz.sds");
-    try {
-      parser.ParseBytes("Full", input);
-    } catch (const qel::ParseFailure&) {
-    }
+    // A stream shows what the bytes held whole show.
+    FullParse whole, streamed;
+    ParseFull(whole, input, false);
+    ParseFull(streamed, input, true);
+    if (streamed.failure != whole.failure || streamed.surface.panes != whole.surface.panes ||
+        streamed.surface.warnings != whole.surface.warnings ||
+        streamed.surface.messages != whole.surface.messages ||
+        streamed.surface.yields != whole.surface.yields)
+      std::abort();
   }
 
   auto fs = std::make_shared<qel::test::MemoryFileSystem>();
