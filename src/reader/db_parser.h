@@ -120,8 +120,7 @@ class CDBParser {
   FrameHead HeadAt(std::int64_t recordStart) const { return {source_, recordStart}; }
   static std::int32_t FrameSize(FrameHead& head) { return head.Number(8); }
   static std::int32_t FrameTagLength(FrameHead& head) { return head.Number(12); }
-  static std::string_view FrameTag(FrameHead& head, std::int32_t tagLength,
-                                   std::string& scratch) {
+  static std::string_view FrameTag(FrameHead& head, std::int32_t tagLength, std::string& scratch) {
     return head.Text(13, std::int64_t{tagLength} - 1, scratch);
   }
 
