@@ -27,7 +27,7 @@ bool CDBCleaner::MessagesWanted() const { return frmMainRef->MessageCheckValue()
 // record is taken as 8 bytes long.
 void CDBCleaner::FilterNextObject() {
   const std::int64_t c = dCursor;
-  const FrameHead head = HeadAt(c);
+  FrameHead head = HeadAt(c);
   const std::int32_t size = FrameSize(head);
   if (size > kInt16Max)
     Fail(c,

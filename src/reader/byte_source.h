@@ -87,9 +87,11 @@ class ByteSource {
   }
 
   // The 4 bytes at offset, low byte first; the caller has checked Contains(offset, 4).
-  std::uint32_t Le32(std::int64_t offset) const {
+  std::uint32_t Le32(std::int64_t offset) const { return Le32(At(offset, 4)); }
+  // The same of 4 bytes already at hand.
+  static std::uint32_t Le32(const char* bytes) {
     std::uint32_t value;
-    std::memcpy(&value, At(offset, 4), 4);
+    std::memcpy(&value, bytes, 4);
     static_assert(std::endian::native == std::endian::little);
     return value;
   }

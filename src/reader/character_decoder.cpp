@@ -70,20 +70,12 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
     ~CursorOut() { to = from; }
   } cursorOut{dCursor, cursor};
 
-  // The numbers are read in place while they lie in the bytes at hand from r on. Once one does
-  // not, every later one goes through ReadNumber: that read may move the window.
-  const char* bytes = nullptr;
-  std::int64_t atHand = source_.AtHand(r, bytes);
-  // The number that ends at a record offset (4 or more).
-  auto number = [&](std::int64_t end) {
-    if (end <= atHand) return Number32(bytes + end - 4);
-    atHand = 0;
-    return ReadNumber(r + end, 4);
-  };
+  // Every number is read through the record's cursor; the texts only after the last of them.
+  RecordCursor record(source_, r);
   // A 16-bit field at a record offset; false when it is over 32767.
   auto field16 = [&](std::int64_t at, std::int32_t& value) {
     cursor = r + at + 4;
-    value = number(at + 4);
+    value = record.Number(at + 4);
     return value <= kInt16Max;
   };
 
@@ -116,9 +108,9 @@ bool CDBParser::ParseCharacter(std::int32_t size, std::string_view tag) {
   const TextField playerName{r + p + 8, nameLength};
   lastCharacter_ = {playerName.at, nameLength, retention};
   const std::int64_t q = p + 8 + nameLength;
-  const std::int32_t glicko = number(q + 4);
-  const std::int32_t curPrestige = number(q + 8);
-  const std::int32_t lifePrestige = number(q + 12);
+  const std::int32_t glicko = record.Number(q + 4);
+  const std::int32_t curPrestige = record.Number(q + 8);
+  const std::int32_t lifePrestige = record.Number(q + 12);
   cursor = r + q + 12;
 
   if (q + 66 == size) {

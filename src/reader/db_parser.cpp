@@ -1,4 +1,4 @@
-// CDBParser: set-up, dispatch of a pass, opening the input file and reading numbers.
+// CDBParser: set-up, dispatch of a pass and opening the input file.
 #include "db_parser.h"
 
 #include "input_file.h"
@@ -67,20 +67,6 @@ void CDBParser::UseInput(ByteSource input) {
 void CDBParser::CloseInputFile() {
   source_ = ByteSource();
   input_.reset();
-}
-
-// Any width, and numbers that reach past either end of the file.
-std::int32_t CDBParser::ReadNumberSlow(std::int64_t endPos, int n) const {
-  if (n <= 0) return 0;
-  const std::int64_t start = endPos - n;
-  if (start < 0) return 0;
-  // The first byte read, just before endPos, is the most significant.
-  std::uint64_t x = 0;
-  for (std::int64_t pos = endPos - 1; pos >= start; --pos) {
-    if (x * 256 > 0x7FFFFFFFu) return 0;
-    x = x * 256 + source_.Byte(pos);
-  }
-  return static_cast<std::int32_t>(x);
 }
 
 void CDBParser::Fail(std::optional<std::int64_t> offset, const std::string& reason) const {

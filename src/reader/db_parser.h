@@ -1,9 +1,7 @@
 // CDBParser: the parser over one database file, its state and the passes of the reader.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +16,7 @@
 #include "null_surface.h"
 #include "object_kind.h"
 #include "player_collection.h"
+#include "record_cursor.h"
 #include "retention_counts.h"
 
 namespace qel {
@@ -102,47 +101,18 @@ class CDBParser {
   // The n-byte unsigned little-endian number that ends just before 0-based offset endPos. A value
   // of 2^31 or more, or a byte before the start of the file, gives 0. The cursor does not move.
   std::int32_t ReadNumber(std::int64_t endPos, int n) const {
-    if (n == 4 && source_.Contains(endPos - 4, 4)) {
-      const std::uint32_t value = source_.Le32(endPos - 4);
-      return value > 0x7FFFFFFFu ? 0 : static_cast<std::int32_t>(value);
-    }
-    return ReadNumberSlow(endPos, n);
+    return qel::ReadNumber(source_, endPos, n);
   }
 
-  std::int32_t ReadNumberSlow(std::int64_t endPos, int n) const;
-
-  // ReadNumber's 4-byte rule for bytes already at hand: low byte first, 2^31 or more gives 0.
-  static std::int32_t Number32(const char* bytes) {
-    std::uint32_t value;
-    std::memcpy(&value, bytes, 4);
-    static_assert(std::endian::native == std::endian::little);
-    return value > 0x7FFFFFFFu ? 0 : static_cast<std::int32_t>(value);
-  }
-
-  // The head of the frame at a record's start: its size, its tag length and its tag. The frame
-  // is nearly always inside the window, and is then read in place; otherwise every read goes
-  // through ReadNumber and Text, which may move the window.
-  struct FrameHead {
-    std::int64_t at = 0;
-    const char* bytes = nullptr;
-    std::int64_t atHand = 0;
-  };
-  FrameHead HeadAt(std::int64_t recordStart) const {
-    FrameHead head{recordStart};
-    head.atHand = source_.AtHand(recordStart, head.bytes);
-    return head;
-  }
-  std::int32_t FrameSize(const FrameHead& head) const {
-    return head.atHand >= 12 ? Number32(head.bytes + 4) : ReadNumber(head.at + 8, 4);
-  }
-  std::int32_t FrameTagLength(const FrameHead& head) const {
-    return head.atHand >= 12 ? Number32(head.bytes + 8) : ReadNumber(head.at + 12, 4);
-  }
-  std::string_view FrameTag(const FrameHead& head, std::int32_t tagLength,
-                            std::string& scratch) const {
-    if (head.atHand >= 12 + std::int64_t{tagLength})
-      return {head.bytes + 13, static_cast<std::size_t>(tagLength - 1)};
-    return source_.Text(head.at + 13, tagLength - 1, scratch);
+  // The head of the frame at a record's start, read through the record's cursor: its size, its
+  // tag length and its tag. The frame is nearly always inside the window, and is then read in
+  // place.
+  using FrameHead = RecordCursor;
+  FrameHead HeadAt(std::int64_t recordStart) const { return {source_, recordStart}; }
+  static std::int32_t FrameSize(FrameHead& head) { return head.Number(8); }
+  static std::int32_t FrameTagLength(FrameHead& head) { return head.Number(12); }
+  static std::string_view FrameTag(FrameHead& head, std::int32_t tagLength, std::string& scratch) {
+    return head.Text(13, std::int64_t{tagLength} - 1, scratch);
   }
 
   // Decodes the campaign header into its fields and txtCampaignInfo and leaves dCursor on the

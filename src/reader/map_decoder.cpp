@@ -1,5 +1,4 @@
 // The map description record and the map-hex records that follow it.
-#include <cstring>
 #include <string>
 
 #include "db_parser.h"
@@ -20,38 +19,22 @@ constexpr std::int64_t kHexValueEnds[] = {56, 60, 80, 84, 88, 92};
 bool CDBParser::ParseMapHex(bool& tagMismatch) {
   const std::int64_t d = dCursor;
   source_.KeepFrom(d);  // the hexes before this one are done with
-  // The usual hex, inside the window with a tag of the map-hex tag's length, is read in place.
-  const char* bytes = nullptr;
-  constexpr std::int64_t kTagAt = 13;
-  constexpr auto kTagLength = static_cast<std::int64_t>(kMapHexTag.size());
-  static_assert(kTagAt + kTagLength <= kMapHexLength);
-  if (source_.AtHand(d, bytes) >= kMapHexLength && Number32(bytes + 8) == kTagLength + 1) {
-    dCursor = d + kTagAt + kTagLength;
-    if (std::memcmp(bytes + kTagAt, kMapHexTag.data(), kMapHexTag.size()) != 0) {
-      tagMismatch = true;
-      return true;
-    }
-    for (const std::int64_t end : kHexValueEnds) {
-      if (Number32(bytes + end - 4) > kInt16Max) {
-        dCursor = d + end;
-        return false;
-      }
-    }
-    dCursor = d + kMapHexLength;
-    return true;
+  RecordCursor hex(source_, d);
+  const std::int32_t tagLength = hex.Number(12);
+  if (tagLength == 0 || tagLength > kInt16Max) {
+    dCursor = d + 12;
+    return false;
   }
-  dCursor = d + 12;
-  const std::int32_t tagLength = ReadNumber(dCursor, 4);
-  if (tagLength == 0 || tagLength > kInt16Max) return false;
-  const bool tagMatches = source_.TextEquals(d + 13, tagLength - 1, kMapHexTag);
-  dCursor = d + 12 + static_cast<std::int64_t>(kMapHexTag.size()) + 1;
-  if (!tagMatches) {
+  if (!hex.TextEquals(13, std::int64_t{tagLength} - 1, kMapHexTag)) {
+    dCursor = d + 13 + static_cast<std::int64_t>(kMapHexTag.size());
     tagMismatch = true;
     return true;
   }
   for (const std::int64_t end : kHexValueEnds) {
-    dCursor = d + end;
-    if (ReadNumber(dCursor, 4) > kInt16Max) return false;
+    if (hex.Number(end) > kInt16Max) {
+      dCursor = d + end;
+      return false;
+    }
   }
   dCursor = d + kMapHexLength;
   return true;

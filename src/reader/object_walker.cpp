@@ -35,7 +35,7 @@ std::int64_t CDBParser::NextPlausibleFrame(std::int64_t recordStart) {
 void CDBParser::ParseNextObject() {
   const std::int64_t r = dCursor;
   source_.KeepFrom(r);
-  const FrameHead head = HeadAt(r);
+  FrameHead head = HeadAt(r);
   const std::int32_t size = FrameSize(head);
   if (size == 0) Fail(r, "record size is 0; the walk cannot go on");
   if (size > kInt16Max) {

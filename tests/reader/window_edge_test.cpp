@@ -78,6 +78,12 @@ std::vector<EdgeCase> Cases() {
       {"map hex with a tag of another length", longHexTag, false, true},
       {"map cut short by the end of the file", oddMap, true},
       {"unknown tag", sds::FramedRecord(".?AVtUnheardOf@@", std::string(40, 'u'))},
+      // The frame head alone decides these: the walk steps over them by their size.
+      {"tag length 0", sds::RawFrame(36, 0, "", std::string(32, 'z'))},
+      {"tag length over 32767", sds::RawFrame(36, 40000, "", std::string(32, 'z'))},
+      {"ship count of 2^31 or more, read as 0", sds::CharacterRecord({.shipCount = 0x80000001u})},
+      {"map hex with a tag length of 0", sds::MapDescRecord(1, 2) + sds::MapHexRecord({}) +
+                                             sds::RawFrame(100, 0, "", std::string(96, 'h'))},
   };
 }
 
