@@ -76,9 +76,9 @@ void CDBParser::Fail(std::optional<std::int64_t> offset, const std::string& reas
   throw ParseFailure(sFileName, offset, reason);
 }
 
+// Warnings come only from a pass, which Init has given a surface (a silent one at least).
 void CDBParser::Warn(std::int64_t offset, const std::string& reason) const {
-  if (frmMainRef)
-    frmMainRef->Warning(ParseFailure::Compose(sFileName, offset, "warning: " + reason));
+  frmMainRef->Warning(ParseFailure::Compose(sFileName, offset, "warning: " + reason));
 }
 
 void CDBParser::ShowMessage(std::string_view text, MessageIcon icon) const {

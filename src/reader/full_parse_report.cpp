@@ -36,7 +36,6 @@ void CDBParser::ParseFull() {
   // The walk was the last read: a file saved over meanwhile gives a report of neither version.
   CheckInputUnchanged();
 
-  if (!frmMainRef) return;
   frmMainRef->SetPaneText(Pane::txtStatistics,
                           StatisticsText(iHumanChars, iAIChars, dShipObjects, dErrorObjects));
   if (frmMainRef->PaneWanted(Pane::txtPlayerInfo))

@@ -47,7 +47,7 @@ bool CDBParser::ParseMapHex(bool& tagMismatch) {
 bool CDBParser::ParseMapDesc(std::int32_t /*size*/, std::string_view tag) {
   if (tag != kMapDescTag) return false;
   const std::int64_t r = dCursor - 14;
-  if (frmMainRef) frmMainRef->SetPaneText(Pane::txtMapInfo, std::string(kMapDescTag));
+  frmMainRef->SetPaneText(Pane::txtMapInfo, std::string(kMapDescTag));
 
   dCursor = r + 52;
   const std::int32_t a = ReadNumber(dCursor, 4);
@@ -62,7 +62,7 @@ bool CDBParser::ParseMapDesc(std::int32_t /*size*/, std::string_view tag) {
   std::int64_t mismatches = 0;
   bool decoded = true;
   for (std::int64_t i = 1; i <= hexCount && decoded; ++i) {
-    if (frmMainRef) frmMainRef->YieldToWindow();
+    frmMainRef->YieldToWindow();
     bool mismatch = false;
     decoded = ParseMapHex(mismatch);
     if (mismatch && ++mismatches == 1)

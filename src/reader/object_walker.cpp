@@ -73,7 +73,7 @@ void CDBParser::ParseNextObject() {
           dCursor = framedEnd;
           ++dErrorObjects;
         }
-        if (frmMainRef) frmMainRef->YieldToWindow();
+        frmMainRef->YieldToWindow();
         break;
       case WalkStep::kCountShip:
         dCursor = framedEnd;
@@ -83,7 +83,7 @@ void CDBParser::ParseNextObject() {
         dCursor = framedEnd;
         break;
       case WalkStep::kStepOverYield:
-        if (frmMainRef) frmMainRef->YieldToWindow();
+        frmMainRef->YieldToWindow();
         dCursor = framedEnd;
         break;
       case WalkStep::kErrorObject:
