@@ -22,7 +22,7 @@ include_directories(SYSTEM ${qel_host_headers})
 
 # GoogleTest, built here with the cross compiler, under the names find_package(GTest) gives.
 function(qel_add_cross_googletest)
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)  # matchers such as ThrowsMessage
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(${QEL_DEBIAN_GOOGLETEST} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
@@ -30,5 +30,8 @@ function(qel_add_cross_googletest)
   if(NOT TARGET GTest::gtest)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+  if(NOT TARGET GTest::gmock)
+    add_library(GTest::gmock ALIAS gmock)
   endif()
 endfunction()

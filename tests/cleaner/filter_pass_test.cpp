@@ -9,6 +9,7 @@
 #include "cleaner_test_support.h"
 #include "database_builder.h"
 #include "parse_failure.h"
+#include "strict_recording_surface.h"
 
 namespace qel::test {
 namespace {
@@ -63,7 +64,7 @@ TEST(FilterNextObject, SetsKindRemoveFlagAndCursorByClassTag) {
        static_cast<std::int64_t>(badAccount.size()), 1},
   };
   for (const auto& c : cases) {
-    RecordingSurface surface;
+    StrictRecordingSurface surface;
     TestCleaner cleaner;
     cleaner.Load(surface, c.record + sds::ShipRecord(1));
     cleaner.dCursor = 0;

@@ -1,8 +1,10 @@
 // The object record frame and the walker of the full parse.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "database_builder.h"
 #include "parse_failure.h"
+#include "strict_recording_surface.h"
 #include "test_parser.h"
 
 namespace qel::test {
@@ -95,14 +97,15 @@ TEST(Walker, CountsStepsAndYieldsByClassTag) {
         std::to_string(kH + 2 * shipSize - 1) + " bytes); the missing bytes read as zero"}},
   };
   for (const auto& c : cases) {
-    RecordingSurface surface;
+    SCOPED_TRACE(c.what);
+    StrictRecordingSurface surface;
     TestParser parser;
     parser.Ready(surface, "db.sds");
     parser.ParseBytes("Full",
                       sds::DatabaseBuilder(sds::Filler::Random(5)).Header().Raw(c.records).Bytes());
     EXPECT_EQ(surface.Pane(Pane::txtStatistics), c.statistics) << c.what;
     EXPECT_EQ(surface.yields, c.yields) << c.what;
-    EXPECT_EQ(surface.warnings, c.warnings) << c.what;
+    EXPECT_EQ(surface.TakeWarnings(), c.warnings) << c.what;
     EXPECT_TRUE(surface.messages.empty()) << c.what;
   }
 }
@@ -125,13 +128,11 @@ TEST(Walker, SizeZeroStopsThePassBeforeAnyReportIsWritten) {
     parser.Ready(surface, "db.sds");
     const std::string bytes =
         kHeader + sds::ShipRecord(1) + sds::RawFrame(size, 11, sds::kShipTag, "");
-    try {
-      parser.ParseBytes("Full", bytes);
-      ADD_FAILURE() << size;
-    } catch (const ParseFailure& failure) {
-      EXPECT_EQ(failure.what(), "db.sds: byte " + std::to_string(kH + 120) +
-                                    ": record size is 0; the walk cannot go on");
-    }
+    EXPECT_THAT([&] { parser.ParseBytes("Full", bytes); },
+                ::testing::ThrowsMessage<ParseFailure>(
+                    ::testing::StrEq("db.sds: byte " + std::to_string(kH + 120) +
+                                     ": record size is 0; the walk cannot go on")))
+        << size;
     EXPECT_EQ(parser.dShipObjects, 1);
     EXPECT_EQ(parser.dErrorObjects, 0);
     EXPECT_EQ(surface.Pane(Pane::txtStatistics), "Text1");

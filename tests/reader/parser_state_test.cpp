@@ -1,8 +1,10 @@
 // ReadNumber, Init and the dispatch of ParseFile.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "database_builder.h"
 #include "parse_failure.h"
+#include "strict_recording_surface.h"
 #include "test_parser.h"
 
 namespace qel::test {
@@ -80,7 +82,7 @@ TEST(ParseFile, OnlyTheExactPassNamesRunAPass) {
   TempDir dir;
   const auto file = dir.Write("db.sds", sds::HeaderBytes({}));
   for (const char* type : {"full", "FULL", "Player", "Map", "Full ", ""}) {
-    RecordingSurface surface;
+    StrictRecordingSurface surface;
     TestParser parser;
     parser.Ready(surface, file.string());
     parser.ParseFile(type);
@@ -103,12 +105,8 @@ TEST(ParseFile, FilesThatCannotBeReadFailWithTheirReason) {
     RecordingSurface surface;
     TestParser parser;
     parser.Ready(surface, c.path);
-    try {
-      parser.ParseFile("Full");
-      FAIL() << c.path;
-    } catch (const ParseFailure& failure) {
-      EXPECT_EQ(failure.what(), c.message);
-    }
+    EXPECT_THAT([&] { parser.ParseFile("Full"); },
+                ::testing::ThrowsMessage<ParseFailure>(::testing::StrEq(c.message)));
     EXPECT_EQ(surface.paneWrites, 0);
   }
 }
