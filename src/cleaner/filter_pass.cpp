@@ -145,12 +145,13 @@ void CDBCleaner::FilterDatabase() {
   plan_ = DecidePlan();
   preview_ = MakePreview(plan_, listDropped_.value_or(false));
   WriteOutputs(commit, plan_);
+  frmMainRef->ProgressDone();
   ShowMessage(
       "Saved to dbout.sds.  You must now manually deduct the deleted objects from the object "
       "count, rename the file and place it in the autosave folder then start up the server.",
       MessageIcon::None);
   if (verifyOutputs_)
-    frmMainRef->StatusNote("Verified: " + std::to_string(preview_.keptRecords - 1) +
+    frmMainRef->StatusNote("Verified: " + std::to_string(preview_.KeptAfterHeader()) +
                            " records kept, " + std::to_string(preview_.DeductCount()) + " dropped");
 }
 

@@ -35,6 +35,9 @@ struct FilterPreview {
   std::int64_t droppedBytes = 0;
   // The count the closing message asks to deduct: "Deleted Object Count".
   std::int64_t DeductCount() const { return droppedRecords; }
+  // The records dbout.sds keeps after the campaign header, which is no record: what the pass's
+  // note, qeldb and the preview dialog all count as kept.
+  std::int64_t KeptAfterHeader() const { return keptRecords - 1; }
 };
 
 // The preview of a plan: the totals, and each dropped record when listEach.

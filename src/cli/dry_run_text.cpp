@@ -30,7 +30,7 @@ void WriteDryRunTotals(std::ostream& out, const FilterPreview& preview) {
     const ReasonTotal total = TotalFor(preview, reason);
     Row(out, "  " + ReasonKind(reason), total.records, total.bytes);
   }
-  Row(out, "Kept", KeptRecords(preview), preview.keptBytes);
+  Row(out, "Kept", preview.KeptAfterHeader(), preview.keptBytes);
   Row(out, "Dropped", preview.DeductCount(), preview.droppedBytes);
   out << "Objects to deduct from the object count: " << preview.DeductCount() << '\n';
 }

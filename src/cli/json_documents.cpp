@@ -99,7 +99,7 @@ void WriteFilterJson(std::ostream& out, const QeldbCleaner& parser) {
       {"removed", plan.droppedBeforePruning},
   };
   doc["ships_pruned"] = plan.shipsPruned;
-  doc["kept"] = Total(KeptRecords(preview), preview.keptBytes);
+  doc["kept"] = Total(preview.KeptAfterHeader(), preview.keptBytes);
   doc["dropped"] = Total(preview.DeductCount(), preview.droppedBytes);
   doc["objects_to_deduct"] = preview.DeductCount();
   Json byReason;

@@ -14,8 +14,4 @@ inline ReasonTotal TotalFor(const FilterPreview& preview, DropReason reason) {
   return it == preview.byReason.end() ? ReasonTotal{} : it->second;
 }
 
-// The records kept, as the pass's note after the commit counts them: the campaign header, which
-// the preview counts among them, is no record.
-inline std::int64_t KeptRecords(const FilterPreview& preview) { return preview.keptRecords - 1; }
-
 }  // namespace qel::cli

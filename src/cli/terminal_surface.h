@@ -30,6 +30,7 @@ class TerminalSurface : public IMainWindowSurface {
   void RepaintLabel(Label label) override;
   // Only the progress line shows captions as they change; otherwise the last of each is printed.
   bool FollowsEveryCaption() const override { return showProgress_; }
+  void ProgressDone() override { EndProgress(); }
   int MessageCheckValue() const override { return messageCheckValue_; }
   void YieldToWindow() override {}
   void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;

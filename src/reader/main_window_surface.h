@@ -63,6 +63,8 @@ class IMainWindowSurface {
   // or of kTotalUnknown. Told now and then, not for every record.
   virtual void Progress(std::string_view /*phase*/, std::int64_t /*done*/, std::int64_t /*total*/) {
   }
+  // The pass's phases are over: what shows them goes before the box that ends the pass.
+  virtual void ProgressDone() {}
 
   // Something the pass found and mended beside its outputs (an interrupted commit finished or
   // undone, temporaries removed), about path. The window shows an information box; qeldb a

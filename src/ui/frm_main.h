@@ -61,6 +61,7 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   void StatusNote(std::string_view text) override;
   // Shown on the bar over the first status panel while the pass runs.
   void Progress(std::string_view phase, std::int64_t done, std::int64_t total) override;
+  void ProgressDone() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -195,6 +195,8 @@ void frmMain::BuildStatusBar() {
   staStatusPanel2_->setAlignment(Qt::AlignCenter);
   // A passing note covers panel 1 for a while; the panel's own text stays as it is.
   staStatusNote_ = panel("staStatusNote", {}, "", {1, 2, 532, 21});
+  // Opaque: the panel's text under it must not show through, two texts on one spot.
+  staStatusNote_->setAutoFillBackground(true);
   staStatusNote_->hide();
   staStatusNoteTimer_ = new QTimer(this);
   staStatusNoteTimer_->setSingleShot(true);

@@ -77,6 +77,12 @@ void frmMain::Progress(std::string_view phase, std::int64_t done, std::int64_t t
   if (passProbe_) passProbe_({std::string(phase), done, total});
 }
 
+void frmMain::ProgressDone() {
+  if (!OnPassThread()) return;
+  // An empty phase: the bar goes at the next turn, before any box the pass shows after this.
+  feed_.SetStep({}, 0, 0);
+}
+
 void frmMain::TakeFeed() {
   PassFeed::Taken taken = feed_.Take();
   for (std::size_t label = 0; label < taken.captions.size(); ++label) {
@@ -85,7 +91,10 @@ void frmMain::TakeFeed() {
     captionDirty_[label] = true;
     FlushLabel(label);
   }
-  if (taken.step) staProgress_->Show(*taken.step);
+  if (taken.step && taken.step->phase.empty())
+    staProgress_->End();
+  else if (taken.step)
+    staProgress_->Show(*taken.step);
 }
 
 void frmMain::DecodeDirtyPanes() {

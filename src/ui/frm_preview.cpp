@@ -96,8 +96,8 @@ QTableWidget* TotalsTable(QWidget* parent, const FilterPreview& preview) {
     rows.push_back({QString::fromStdString(kind), qint64{total.records}, qint64{total.bytes}});
   rows.push_back({QStringLiteral("all dropped (deleted_objects.sds)"),
                   qint64{preview.DeductCount()}, qint64{preview.droppedBytes}});
-  rows.push_back(
-      {QStringLiteral("kept (dbout.sds)"), qint64{preview.keptRecords}, qint64{preview.keptBytes}});
+  rows.push_back({QStringLiteral("kept after the header (dbout.sds)"),
+                  qint64{preview.KeptAfterHeader()}, qint64{preview.keptBytes}});
   QTableWidget* table = SmallTable(
       parent, "tblTotals",
       {QStringLiteral("Records"), QStringLiteral("Count"), QStringLiteral("Bytes")}, rows, 6);

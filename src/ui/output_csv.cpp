@@ -1,5 +1,6 @@
 // frmMain::OutputCSV: the roster of the last full parse saved as a tab-delimited file.
 #include <QLabel>
+#include <QTimer>
 
 #include "frm_main.h"
 #include "player_export.h"
@@ -20,7 +21,11 @@ void frmMain::OutputCSV() {
                           OutputOptions());
       },
       &path);
-  if (completed) staStatusPanel1_->setText(QStringLiteral("Status: Output to XLS Complete"));
+  if (!completed) return;
+  staStatusPanel1_->setText(QStringLiteral("Status: Output to XLS Complete"));
+  // The panel's new text is the one to read: a note still covering it goes at once.
+  staStatusNoteTimer_->stop();
+  staStatusNote_->hide();
 }
 
 }  // namespace qel

@@ -189,6 +189,33 @@ TEST(MainWindowCommands, FilterPassShowsThePassesTextsAndWritesTheOutputs) {
   EXPECT_EQ(w.CaptionShown("staStatusPanel1").toStdString(), "Status: None");
 }
 
+// The status bar shows one text at a time: the pass's bar is gone before the box that ends the
+// pass, the verification note hides what is under it, and the export's own text takes panel 1
+// back at once.
+TEST(MainWindowCommands, TheStatusBarShowsOneTextAtATime) {
+  WindowHarness w;
+  w.Choose(w.Database("c.sds", TwoPlayers()));
+  const QWidget& bar = w.Find<QWidget>("staProgress");
+  bool barAtClosingBox = true;
+  w.boxes->onShow = [&](const RecordedBox& box) {
+    if (box.text == QString::fromStdString(kClosingMessage)) barAtClosingBox = bar.isVisible();
+  };
+  w.Click("cmdFilterDB");
+  w.boxes->onShow = nullptr;
+  EXPECT_FALSE(barAtClosingBox) << "the progress bar was still shown under the closing box";
+
+  const QLabel& note = w.Find<QLabel>("staStatusNote");
+  ASSERT_TRUE(note.isVisible());
+  EXPECT_TRUE(note.autoFillBackground()) << "the panel's text would show through the note";
+  EXPECT_EQ(note.geometry(), w.Find<QLabel>("staStatusPanel1").geometry());
+  w.window->grab().save(QStringLiteral(QEL_SCREENSHOT_DIR "/status_bar_after_filter.png"));
+
+  w.Trigger("mnuActionParseFull");
+  w.Export(w.dir.Path() / "players.xls");
+  EXPECT_FALSE(note.isVisible()) << "the note still covered the export's text";
+  EXPECT_EQ(w.CaptionShown("staStatusPanel1").toStdString(), "Status: Output to XLS Complete");
+}
+
 TEST(MainWindowCommands, TheCheckBoxIsReadBeforeEachMessage) {
   const std::vector<QString> closing = {QString::fromStdString(kClosingMessage)};
   struct Case {

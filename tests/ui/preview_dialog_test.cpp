@@ -159,13 +159,15 @@ TEST(PreviewDialog, ShowsWhatTheFilterPassThenWrites) {
   const std::int64_t droppedBytes =
       db.news.size + db.missions.size + db.bjorn.size + db.tabbed.size + db.orphanShip.size;
   const auto fileSize = static_cast<std::int64_t>(db.bytes.size());
-  EXPECT_EQ(totals, (Table{{"AI character", "2", N(db.bjorn.size + db.tabbed.size)},
-                           {"news story", "1", N(db.news.size)},
-                           {"prepared missions", "1", N(db.missions.size)},
-                           {"ship without a kept owner", "1", N(db.orphanShip.size)},
-                           {"all dropped (deleted_objects.sds)", "5", N(droppedBytes)},
-                           // the header, the auction record, Keeper, Ann and their ships
-                           {"kept (dbout.sds)", "6", N(fileSize - droppedBytes)}}));
+  EXPECT_EQ(totals,
+            (Table{{"AI character", "2", N(db.bjorn.size + db.tabbed.size)},
+                   {"news story", "1", N(db.news.size)},
+                   {"prepared missions", "1", N(db.missions.size)},
+                   {"ship without a kept owner", "1", N(db.orphanShip.size)},
+                   {"all dropped (deleted_objects.sds)", "5", N(droppedBytes)},
+                   // after the header: the auction record, Keeper, Ann and their
+                   // ships, as qeldb's dry run counts them
+                   {"kept after the header (dbout.sds)", "5", N(fileSize - droppedBytes)}}));
   EXPECT_EQ(deduct, "Objects to deduct from the object count: 5");
   EXPECT_EQ(retention, (Table{{"3", "1", "dropped"}, {"9", "1", "dropped"}, {"20", "1", "kept"}}));
 
@@ -194,7 +196,8 @@ TEST(PreviewDialog, ShowsWhatTheFilterPassThenWrites) {
     coreTotals.push_back({kind, N(total.records), N(total.bytes)});
   coreTotals.push_back(
       {"all dropped (deleted_objects.sds)", N(core.DeductCount()), N(core.droppedBytes)});
-  coreTotals.push_back({"kept (dbout.sds)", N(core.keptRecords), N(core.keptBytes)});
+  coreTotals.push_back(
+      {"kept after the header (dbout.sds)", N(core.KeptAfterHeader()), N(core.keptBytes)});
   EXPECT_EQ(totals, coreTotals) << "the dialog's totals differ from the core's after a pass";
   ASSERT_EQ(core.dropped.size(), dropped.size());
   for (std::size_t i = 0; i < dropped.size(); ++i)
