@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -129,10 +128,9 @@ QTableWidget* RetentionTable(QWidget* parent, const std::vector<RetentionCount>&
 QTableView* DroppedTable(QWidget* parent, DroppedRecordsModel::Rows dropped) {
   auto* table = new QTableView(parent);
   table->setObjectName(QStringLiteral("tblDropped"));
-  auto* sorted = new QSortFilterProxyModel(table);
-  sorted->setObjectName(QStringLiteral("sortedDropped"));
-  sorted->setSourceModel(new DroppedRecordsModel(std::move(dropped), sorted));
-  table->setModel(sorted);
+  // The model sorts itself, on keys worked out with the rows: a proxy's comparisons through
+  // QVariant stopped the window for a third of a second at a hundred thousand rows.
+  table->setModel(new DroppedRecordsModel(std::move(dropped), table));
   UseLineRows(*table);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   // Opened in the order of deleted_objects.sds; a click on a column sorts by it.
