@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -63,6 +64,22 @@ QTableWidget* SmallTable(QWidget* parent, const char* name, const QStringList& h
   return table;
 }
 
+// As wide as its texts, bold ones included, so that no cell is cut however small the dialog.
+void KeepTextsWhole(QTableWidget& table) {
+  constexpr int kCellMargin = 12;  // the cell's padding and grid line, with room to spare
+  int width = 2 * table.frameWidth();
+  for (int c = 0; c < table.columnCount(); ++c) {
+    const QString header = table.horizontalHeaderItem(c)->text();
+    int column = table.horizontalHeader()->fontMetrics().horizontalAdvance(header) + kCellMargin;
+    for (int r = 0; r < table.rowCount(); ++r)
+      if (const QTableWidgetItem* item = table.item(r, c))
+        column = std::max(column,
+                          QFontMetrics(item->font()).horizontalAdvance(item->text()) + kCellMargin);
+    width += column;
+  }
+  table.setMinimumWidth(width);
+}
+
 // A titled frame round the widgets, one under the other; with stretch, they keep to its top.
 QGroupBox* Group(QWidget* parent, const char* name, const QString& title,
                  std::initializer_list<QWidget*> content, bool stretch) {
@@ -107,6 +124,7 @@ QTableWidget* TotalsTable(QWidget* parent, const FilterPreview& preview) {
       font.setBold(true);
       table->item(r, c)->setFont(font);
     }
+  KeepTextsWhole(*table);
   return table;
 }
 
@@ -122,6 +140,7 @@ QTableWidget* RetentionTable(QWidget* parent, const std::vector<RetentionCount>&
   // A value column that stretches reads best with its numbers at the left.
   for (int r = 0; r < table->rowCount(); ++r)
     table->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  KeepTextsWhole(*table);
   return table;
 }
 
@@ -173,11 +192,13 @@ frmPreview::frmPreview(const FilterPreview& preview, const std::vector<Retention
   QGroupBox* grpRetention =
       Group(this, "grpRetention", QStringLiteral("AI characters by retention value"),
             {RetentionTable(this, aiRetention)}, true);
-  auto* summary = new QHBoxLayout;
+  auto* summaryPane = new QWidget(this);
+  summaryPane->setObjectName(QStringLiteral("wdgSummary"));
+  auto* summary = new QHBoxLayout(summaryPane);
   summary->setObjectName(QStringLiteral("laySummary"));
+  summary->setContentsMargins(0, 0, 0, 0);
   summary->addWidget(grpTotals, 3);
   summary->addWidget(grpRetention, 2);
-  layout->addLayout(summary);
 
   if (pending != Pending::kNone) {
     // "An interrupted commit is pending; the next pass completes it (the new set is whole)."
@@ -187,8 +208,17 @@ frmPreview::frmPreview(const FilterPreview& preview, const std::vector<Retention
   }
 
   tblDropped_ = DroppedTable(this, std::move(dropped));
-  layout->addWidget(
-      Group(this, "grpDropped", QStringLiteral("Dropped records"), {tblDropped_}, false), 1);
+  // The totals keep the height they need and the records take the rest; the line between them
+  // moves, and neither side can be pushed under the other.
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->setObjectName(QStringLiteral("splPreview"));
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(summaryPane);
+  splitter->addWidget(
+      Group(this, "grpDropped", QStringLiteral("Dropped records"), {tblDropped_}, false));
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  layout->addWidget(splitter, 1);
 
   QPushButton* cmdCopy =
       Button(this, "cmdCopy", QStringLiteral("&Copy"),
@@ -222,6 +252,13 @@ frmPreview::frmPreview(const FilterPreview& preview, const std::vector<Retention
   connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
   tblDropped_->installEventFilter(this);
   tblDropped_->setFocus();
+  // No smaller than where every part still fits whole, its wrapped lines at that width, and at
+  // least a few records shown.
+  const int least = std::max(560, layout->minimumSize().width());
+  summaryPane->setMinimumHeight(summaryPane->sizeHint().height());
+  tblDropped_->setMinimumHeight(tblDropped_->verticalHeader()->defaultSectionSize() * 4 +
+                                tblDropped_->horizontalHeader()->sizeHint().height());
+  setMinimumSize(least, layout->totalHeightForWidth(least));
 }
 
 bool frmPreview::eventFilter(QObject* watched, QEvent* event) {

@@ -511,5 +511,45 @@ TEST(PreviewDialog, TellsWhatThePassWillDoWithAnInterruptedCommit) {
   }
 }
 
+// At its minimum size and larger, no part of the dialog lies over another and the record list
+// keeps rows to read; a picture of each size goes to the screenshot folder.
+TEST(PreviewDialog, StaysWholeAtEverySizeItAllows) {
+  WindowHarness w;
+  w.Choose(w.Database("mixed.sds", MakeMixed().bytes));
+  std::filesystem::create_directories(QEL_SCREENSHOT_DIR);
+  Preview(
+      w,
+      [&](QDialog& dialog) {
+        const QSize least = dialog.minimumSize();
+        for (const QSize size : {least, QSize(640, 520), QSize(900, 700)}) {
+          SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+          dialog.resize(size);
+          QApplication::processEvents();
+          EXPECT_EQ(dialog.size(), size.expandedTo(least));
+          auto placed = [&](const char* name) {
+            QWidget& widget = Child<QWidget>(dialog, name);
+            return QRect(widget.mapTo(&dialog, QPoint(0, 0)), widget.size());
+          };
+          const char* const parts[] = {"lblIntro",   "tblTotals", "lblDeduct", "tblRetention",
+                                       "tblDropped", "cmdCopy",   "cmdClose"};
+          for (const char* a : parts)
+            for (const char* b : parts)
+              if (std::string(a) < b) {
+                EXPECT_FALSE(placed(a).intersects(placed(b))) << a << " lies over " << b;
+              }
+          for (const char* part : parts)
+            EXPECT_TRUE(dialog.rect().contains(placed(part))) << part << " is cut off";
+          auto& table = Child<QTableView>(dialog, "tblDropped");
+          EXPECT_GE(table.viewport()->height(), 3 * table.verticalHeader()->defaultSectionSize())
+              << "the record list shrank to less than three rows";
+          dialog.grab().save(QString::fromStdString(
+              std::string(QEL_SCREENSHOT_DIR) + "/filter_preview_" + std::to_string(size.width()) +
+              "x" + std::to_string(size.height()) + ".png"));
+        }
+        dialog.reject();
+      },
+      true);
+}
+
 }  // namespace
 }  // namespace qel::test
