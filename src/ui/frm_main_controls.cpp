@@ -93,6 +93,8 @@ void frmMain::BuildControls() {
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab leaves the pane like any other control; the reports hold no typed tabs.
     pane->setTabChangesFocus(true);
+    // A screen reader names the pane as its tab reads.
+    pane->setAccessibleName(QString::fromLatin1(design.tab).remove(QLatin1Char('&')));
     tab_->addTab(new TabPage(*tab_, *pane, design.geometry), QString::fromLatin1(design.tab));
     panes_[static_cast<std::size_t>(design.pane)] = pane;
   }
@@ -112,22 +114,28 @@ void frmMain::BuildControls() {
   QLabel* label1 = AddLabel(client, "Label1", "Input File Name:", {6, 396, 0, 0});
   FitCaption(*label1, 78);
   label1->adjustSize();
+  // The caption names the box, for a screen reader too.
+  label1->setBuddy(txtInputFileName_);
+  txtInputFileName_->setAccessibleName(QStringLiteral("Input File Name"));
 
   struct ValueLabel {
     Label label;
     const char* name;
     QRect geometry;
+    const char* caption;  // of the label beside it, which a screen reader names it by
   };
   constexpr ValueLabel kValueLabels[] = {
-      {Label::lblShipCnt, "lblShipCnt", {482, 476, 66, 15}},
-      {Label::lblCharcnt, "lblCharcnt", {481, 461, 66, 15}},
-      {Label::lblShiptCnt, "lblShiptCnt", {214, 491, 136, 23}},
-      {Label::lblFilePos, "lblFilePos", {214, 478, 136, 23}},
-      {Label::lblObjectCount, "lblObjectCount", {214, 463, 66, 15}},
+      {Label::lblShipCnt, "lblShipCnt", {482, 476, 66, 15}, "Deleted Ship Count"},
+      {Label::lblCharcnt, "lblCharcnt", {481, 461, 66, 15}, "Deleted Char Count"},
+      {Label::lblShiptCnt, "lblShiptCnt", {214, 491, 136, 23}, "Ship Count"},
+      {Label::lblFilePos, "lblFilePos", {214, 478, 136, 23}, "File Position in bytes"},
+      {Label::lblObjectCount, "lblObjectCount", {214, 463, 66, 15}, "Deleted Object Count"},
   };
-  for (const ValueLabel& value : kValueLabels)
-    labels_[static_cast<std::size_t>(value.label)] =
-        AddLabel(client, value.name, kInitialCaption.data(), value.geometry);
+  for (const ValueLabel& value : kValueLabels) {
+    QLabel* shown = AddLabel(client, value.name, kInitialCaption.data(), value.geometry);
+    shown->setAccessibleName(QString::fromLatin1(value.caption));
+    labels_[static_cast<std::size_t>(value.label)] = shown;
+  }
 
   // Tab goes as one reads the window: the tabs, the pane shown, the file name, the buttons left
   // to right, then the check box below them.

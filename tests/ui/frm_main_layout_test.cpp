@@ -1,8 +1,10 @@
 // The main window as designed: its controls, tabs, menus, status bar and first state.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -121,6 +123,32 @@ TEST(MainWindowLayout, FiveTabsInOrderEachHoldingItsPane) {
   }
   // All five in one row: the row fits the container.
   EXPECT_LE(tab.tabBar()->sizeHint().width(), tab.width());
+}
+
+// What a screen reader calls each control: a pane by its tab, the file name box by its caption,
+// each value by the caption beside it.
+TEST(MainWindowLayout, ControlsAreNamedAsTheirCaptionsReadForAScreenReader) {
+  WindowHarness w;
+  const std::pair<const char*, const char*> names[] = {
+      {"txtCampaignInfo", "Campaign Info"},
+      {"txtPoliticalMatrix", "Political Matrix"},
+      {"txtPlayerInfo", "Player Info"},
+      {"txtMapInfo", "Map Info"},
+      {"txtStatistics", "Statistics"},
+      {"txtInputFileName", "Input File Name"},
+      {"lblObjectCount", "Deleted Object Count"},
+      {"lblFilePos", "File Position in bytes"},
+      {"lblShiptCnt", "Ship Count"},
+      {"lblCharcnt", "Deleted Char Count"},
+      {"lblShipCnt", "Deleted Ship Count"},
+  };
+  for (const auto& [object, name] : names) {
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(&w.Find<QWidget>(object));
+    ASSERT_NE(accessible, nullptr) << object;
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), name) << object;
+  }
+  EXPECT_EQ(w.Find<QLabel>("Label1").buddy(), &w.Find<QWidget>("txtInputFileName"));
 }
 
 TEST(MainWindowLayout, PanesScrollAsDesignedAndCanBeEdited) {
