@@ -124,7 +124,7 @@ void frmMain::FlushSurface(bool yielding) {
                                : LineIndexedText::OfNewlineText(DisplayText(paneBytes_[pane]));
     paneReady_[pane] = false;
     paneDecoded_[pane] = LineIndexedText();
-    panes_[pane]->SetText(std::move(text));
+    panes_[pane]->setIndexedText(std::move(text));
   }
   for (std::size_t label = 0; label < labels_.size(); ++label) FlushLabel(label);
 }

@@ -38,19 +38,21 @@ ReportPane::~ReportPane() = default;
 
 void ReportPane::Settle() { retired_.clear(); }
 
-void ReportPane::setPlainText(const QString& text) { SetText(LineIndexedText(text)); }
+void ReportPane::setPlainText(const QString& text) { setIndexedText(LineIndexedText(text)); }
 
-void ReportPane::SetText(LineIndexedText text) {
+void ReportPane::setIndexedText(LineIndexedText text) {
   Settle();
   text_ = std::move(text);
   cursor_ = anchor_ = 0;
   topLine_ = topSub_ = 0;
   wantedX_ = -1;
   undo_.clear();
+  redo_.clear();
   ForgetLayouts();
   UpdateScrollBar();
   viewport()->update();
   emit textChanged();
+  TellChanges();
 }
 
 void ReportPane::setReadOnly(bool readOnly) {

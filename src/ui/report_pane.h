@@ -23,6 +23,7 @@ namespace qel {
 
 class ReportPane : public QAbstractScrollArea {
   Q_OBJECT
+  Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
 
  public:
   explicit ReportPane(const QString& text = {}, QWidget* parent = nullptr);
@@ -32,7 +33,7 @@ class ReportPane : public QAbstractScrollArea {
   // view at its top, nothing to undo.
   void setPlainText(const QString& text);
   // The same with the text indexed already, so a long one can be made ready off this thread.
-  void SetText(LineIndexedText text);
+  void setIndexedText(LineIndexedText text);
   // The text exactly as held: no-break spaces stay.
   const QString& toPlainText() const { return text_.Text(); }
   int lineCount() const { return text_.LineCount(); }
@@ -55,21 +56,31 @@ class ReportPane : public QAbstractScrollArea {
   // How many lines are laid out now (the lines in view and around them, never the whole text).
   int laidOutLines() const { return static_cast<int>(layouts_.size()); }
   bool isUndoAvailable() const { return !undo_.empty(); }
+  bool isRedoAvailable() const { return !redo_.empty(); }
 
+  // Inserts text at the caret, over the selection.
+  void insertPlainText(const QString& text);
+  void ensureCursorVisible();
+  // Undo, Redo, Cut, Copy, Paste, Delete and Select All, for the pane's context menu.
+  QMenu* createStandardContextMenu();
+
+ public slots:
   // The standard editing commands.
   void selectAll();
   void copy() const;
   void cut();
   void paste();
   void undo();
-  // Inserts text at the caret, over the selection.
-  void insertPlainText(const QString& text);
-  void ensureCursorVisible();
-  // Undo, Cut, Copy, Paste, Delete and Select All, for the pane's context menu.
-  QMenu* createStandardContextMenu();
+  void redo();
 
  signals:
+  // As a Qt text box gives them, each when what it tells changes.
   void textChanged();
+  void selectionChanged();
+  void cursorPositionChanged();
+  void copyAvailable(bool available);
+  void undoAvailable(bool available);
+  void redoAvailable(bool available);
 
  protected:
   bool event(QEvent* event) override;
@@ -148,6 +159,15 @@ class ReportPane : public QAbstractScrollArea {
   QBasicTimer blink_;
   QBasicTimer autoScroll_;
   std::vector<Edit> undo_;
+  std::vector<Edit> redo_;  // the edits undone, the last undone last
+  bool replaying_ = false;  // an undo or redo is making its edit
+  // What the signals last told, so that each fires on a change only.
+  qsizetype toldCursor_ = 0;
+  qsizetype toldAnchor_ = 0;
+  bool toldCopy_ = false;
+  bool toldUndo_ = false;
+  bool toldRedo_ = false;
+  void TellChanges();
 
   mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts_;
   // Layouts forgotten while an event was being handled, freed when the next one begins.

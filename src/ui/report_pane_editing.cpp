@@ -43,6 +43,19 @@ void ReportPane::SelectionChanged() {
   RestartBlink();
   viewport()->update();
   if (!selecting_) CopyToSelectionClipboard();
+  TellChanges();
+}
+
+void ReportPane::TellChanges() {
+  const bool selectionMoved = anchor_ != toldAnchor_ || cursor_ != toldCursor_;
+  const bool cursorMoved = cursor_ != toldCursor_;
+  toldAnchor_ = anchor_;
+  toldCursor_ = cursor_;
+  if (selectionMoved && (hasSelection() || toldCopy_)) emit selectionChanged();
+  if (cursorMoved) emit cursorPositionChanged();
+  if (hasSelection() != toldCopy_) emit copyAvailable(toldCopy_ = hasSelection());
+  if (isUndoAvailable() != toldUndo_) emit undoAvailable(toldUndo_ = isUndoAvailable());
+  if (isRedoAvailable() != toldRedo_) emit redoAvailable(toldRedo_ = isRedoAvailable());
 }
 
 void ReportPane::CopyToSelectionClipboard() const {
@@ -97,6 +110,8 @@ void ReportPane::ReplaceRange(qsizetype from, qsizetype to, const QString& text,
     last->inserted += edit.inserted;
   else
     undo_.push_back(std::move(edit));
+  // A new edit leaves nothing to redo; undo and redo put back what they take.
+  if (!replaying_) redo_.clear();
   // Lines before the edit keep their layouts; those after it move by the lines it added.
   const int moved = text_.LineCount() - linesBefore;
   std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts;
@@ -123,12 +138,28 @@ void ReportPane::ReplaceRange(qsizetype from, qsizetype to, const QString& text,
 
 void ReportPane::undo() {
   if (readOnly_ || undo_.empty()) return;
-  const Edit edit = std::move(undo_.back());
+  Edit edit = std::move(undo_.back());
   undo_.pop_back();
+  replaying_ = true;
   ReplaceRange(edit.at, edit.at + edit.inserted.size(), edit.removed);
+  replaying_ = false;
   undo_.pop_back();  // undoing is no step of its own
   cursor_ = edit.cursorBefore;
   anchor_ = edit.anchorBefore;
+  redo_.push_back(std::move(edit));
+  ensureCursorVisible();
+  SelectionChanged();
+}
+
+void ReportPane::redo() {
+  if (readOnly_ || redo_.empty()) return;
+  Edit edit = std::move(redo_.back());
+  redo_.pop_back();
+  replaying_ = true;
+  ReplaceRange(edit.at, edit.at + edit.removed.size(), edit.inserted);
+  replaying_ = false;
+  // The step goes back on the undo list as it first was, its caret before it included.
+  undo_.back() = std::move(edit);
   ensureCursorVisible();
   SelectionChanged();
 }
@@ -140,6 +171,8 @@ QMenu* ReportPane::createStandardContextMenu() {
   if (editable) {
     menu->addAction(Accelerated(tr("&Undo"), QKeySequence::Undo), this, &ReportPane::undo)
         ->setEnabled(isUndoAvailable());
+    menu->addAction(Accelerated(tr("&Redo"), QKeySequence::Redo), this, &ReportPane::redo)
+        ->setEnabled(isRedoAvailable());
     menu->addSeparator();
     menu->addAction(Accelerated(tr("Cu&t"), QKeySequence::Cut), this, &ReportPane::cut)
         ->setEnabled(hasSelection());

@@ -26,10 +26,10 @@ bool ReportPane::event(QEvent* event) {
         key->matches(QKeySequence::SelectEndOfDocument) ||
         key->matches(QKeySequence::MoveToNextWord) ||
         key->matches(QKeySequence::MoveToPreviousWord) ||
-        (!readOnly_ &&
-         (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
-          key->matches(QKeySequence::Undo) || key->matches(QKeySequence::DeleteStartOfWord) ||
-          key->matches(QKeySequence::DeleteEndOfWord)))) {
+        (!readOnly_ && (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
+                        key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+                        key->matches(QKeySequence::DeleteStartOfWord) ||
+                        key->matches(QKeySequence::DeleteEndOfWord)))) {
       event->accept();
       return true;
     }
@@ -112,6 +112,10 @@ void ReportPane::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(K::Undo)) {
       undo();
+      return;
+    }
+    if (event->matches(K::Redo)) {
+      redo();
       return;
     }
   }

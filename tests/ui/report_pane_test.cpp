@@ -194,11 +194,63 @@ TEST(ReportPane, CopyCarriesTheSelectionAsQPlainTextEditDoes) {
   shown.pane.selectAll();
   shown.pane.copy();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one two\nthree"));
-  QStringList actions;
-  std::unique_ptr<QMenu> menu(shown.pane.createStandardContextMenu());
-  for (QAction* action : menu->actions())
-    if (!action->isSeparator()) actions << action->text().section(QLatin1Char('\t'), 0, 0);
-  EXPECT_EQ(actions, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}));
+  // The context menu holds what QPlainTextEdit's does, in its order.
+  auto texts = [](QMenu* built) {
+    std::unique_ptr<QMenu> menu(built);
+    QStringList actions;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) actions << action->text().section(QLatin1Char('\t'), 0, 0);
+    return actions;
+  };
+  QPlainTextEdit edit(QStringLiteral("one two\nthree"));
+  EXPECT_EQ(texts(shown.pane.createStandardContextMenu()), texts(edit.createStandardContextMenu()));
+  EXPECT_EQ(texts(shown.pane.createStandardContextMenu()),
+            QStringList({"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}));
+}
+
+// Undo and redo, by their keys, with the signals a Qt text box gives as they change: the same
+// texts and the same signals as QPlainTextEdit driven by the same keys.
+TEST(ReportPane, UndoAndRedoWithTheSignalsOfAQtTextBox) {
+  QWidget window;
+  auto* pane = new ReportPane(QStringLiteral("ab"), &window);
+  auto* edit = new QPlainTextEdit(QStringLiteral("ab"), &window);
+  edit->move(0, 200);
+  window.show();
+  struct Told {
+    std::vector<bool> copy, undo, redo;
+  } paneTold, editTold;
+  auto listen = [](auto* box, Told& told) {
+    QObject::connect(box, &std::remove_pointer_t<decltype(box)>::copyAvailable,
+                     [&](bool b) { told.copy.push_back(b); });
+    QObject::connect(box, &std::remove_pointer_t<decltype(box)>::undoAvailable,
+                     [&](bool b) { told.undo.push_back(b); });
+    QObject::connect(box, &std::remove_pointer_t<decltype(box)>::redoAvailable,
+                     [&](bool b) { told.redo.push_back(b); });
+  };
+  listen(pane, paneTold);
+  listen(edit, editTold);
+  const std::function<void(QWidget*)> steps[] = {
+      [](QWidget* w) { QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier); },
+      [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); },
+      [](QWidget* w) { QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier); },
+      [](QWidget* w) { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier); },
+      [](QWidget* w) { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
+      [](QWidget* w) { QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier); },
+  };
+  const char* const texts[] = {"ab", "ab\n", "ab\n", "ab", "ab\n", "ab"};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    steps[i](pane);
+    steps[i](edit);
+    EXPECT_EQ(edit->toPlainText(), texts[i]) << "the oracle's own step";
+    EXPECT_EQ(pane->toPlainText(), edit->toPlainText());
+    EXPECT_EQ(pane->isUndoAvailable(), edit->document()->isUndoAvailable());
+    EXPECT_EQ(pane->isRedoAvailable(), edit->document()->isRedoAvailable());
+  }
+  EXPECT_EQ(paneTold.copy, editTold.copy) << "copyAvailable";
+  EXPECT_EQ(paneTold.undo, editTold.undo) << "undoAvailable";
+  EXPECT_EQ(paneTold.redo, editTold.redo) << "redoAvailable";
+  EXPECT_EQ(editTold.redo, (std::vector<bool>{true, false, true})) << "the oracle's redoAvailable";
 }
 
 TEST(ReportPane, TabLeavesThePaneUnlessItTypesTabs) {
