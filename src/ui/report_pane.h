@@ -3,6 +3,11 @@
 // view. It looks and behaves like a QPlainTextEdit wrapping at its width: frame, document
 // margin, font, palette, selection, caret, scrolling by lines, the usual keys, the mouse, the
 // clipboards and a context menu; it stays editable.
+//
+// Why not QPlainTextEdit itself: a full parse of a 1 GB campaign (215,564 roster entries) fills
+// the Player Info pane with 32.6 MB of text. QPlainTextEdit needs 5.4 s to take that text and
+// 7.6 s to copy it, the window frozen meanwhile; this pane takes it with the parse in 0.55 s and
+// copies it in under 5 ms. QPlainTextEdit stays its oracle in the tests.
 #pragma once
 
 #include <QAbstractScrollArea>
