@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 #include <unordered_map>
@@ -164,8 +165,9 @@ class ReportPane : public QAbstractScrollArea {
   QBasicTimer blink_;
   QBasicTimer autoScroll_;
   std::vector<Edit> undo_;
-  std::vector<Edit> redo_;  // the edits undone, the last undone last
-  bool replaying_ = false;  // an undo or redo is making its edit
+  std::vector<Edit> redo_;       // the edits undone, the last undone last
+  bool replaying_ = false;       // an undo or redo is making its edit
+  QElapsedTimer doubleClicked_;  // since the last double click, for a third click
   // What the signals last told, so that each fires on a change only.
   qsizetype toldCursor_ = 0;
   qsizetype toldAnchor_ = 0;

@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -236,8 +237,22 @@ void ReportPane::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     selecting_ = true;
     selectingWord_ = {-1, -1};
-    lastMouse_ = point;
     wantedX_ = -1;
+    // A third click soon after a double click, where it was, takes the whole line with its
+    // break, as a Qt text box does.
+    const bool tripleClick =
+        doubleClicked_.isValid() &&
+        doubleClicked_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+        (point - lastMouse_).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
+    doubleClicked_.invalidate();
+    lastMouse_ = point;
+    if (tripleClick) {
+      const int line = text_.LineOf(HitTest(point));
+      anchor_ = text_.LineStart(line);
+      cursor_ = line + 1 < text_.LineCount() ? text_.LineStart(line + 1) : text_.Size();
+      SelectionChanged();
+      return;
+    }
     setCursorPosition(HitTest(point), event->modifiers().testFlag(Qt::ShiftModifier));
   } else if (event->button() == Qt::MiddleButton && !readOnly_ &&
              QGuiApplication::clipboard()->supportsSelection()) {
@@ -292,6 +307,8 @@ void ReportPane::mouseDoubleClickEvent(QMouseEvent* event) {
   Settle();
   if (event->button() != Qt::LeftButton) return;
   const auto word = WordAt(HitTest(event->position().toPoint()));
+  doubleClicked_.start();
+  lastMouse_ = event->position().toPoint();
   selecting_ = true;
   selectingWord_ = word;
   anchor_ = word.first;

@@ -401,6 +401,31 @@ TEST(ReportPane, TheMouseSelectsAndADoubleClickTakesAWord) {
   }
 }
 
+// A third click soon after a double click takes the line with its break, as QPlainTextEdit's
+// does; the last line has no break to take.
+TEST(ReportPane, ATripleClickTakesTheLineAsQPlainTextEditDoes) {
+  const QString text = QStringLiteral("first line\nsecond words here\nthird");
+  for (const int line : {1, 2}) {
+    SCOPED_TRACE("line " + std::to_string(line));
+    ShownPane shown(text);
+    QPlainTextEdit edit(text);
+    edit.resize(shown.pane.size());
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    const int spacing = shown.pane.fontMetrics().lineSpacing();
+    const QPoint at(6 + shown.pane.fontMetrics().horizontalAdvance(QStringLiteral("th")),
+                    4 + line * spacing + spacing / 2);
+    for (QWidget* viewport : {shown.pane.viewport(), edit.viewport()}) {
+      QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+      QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    }
+    const QString oracle =
+        edit.textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    EXPECT_EQ(oracle, line == 1 ? "second words here\n" : "third") << "the oracle's own line";
+    EXPECT_EQ(shown.pane.selectedText(), oracle);
+  }
+}
+
 TEST(ReportPane, ALongTextIsLaidOutOnlyWhereItIsSeen) {
   constexpr int kLines = 500000;
   const QString text = QStringLiteral("Player Name: Someone\u00A0Else\r\n").repeated(kLines);
