@@ -171,16 +171,6 @@ EntryState StateOf(OutputFileSystem& fs, const JournalFolders& folders, const Jo
   return state;
 }
 
-void SyncEach(OutputFileSystem& fs, const std::vector<EntryState>& states, const HeldFolder& own) {
-  std::vector<const HeldFolder*> done;
-  for (const EntryState& s : states)
-    if (s.folder && std::find(done.begin(), done.end(), s.folder) == done.end()) {
-      fs.SyncFolderIn(s.folder->Handle());
-      done.push_back(s.folder);
-    }
-  if (std::find(done.begin(), done.end(), &own) == done.end()) fs.SyncFolderIn(own.Handle());
-}
-
 }  // namespace
 
 std::string PendingText(Pending pending) {
@@ -301,6 +291,16 @@ void RemoveJournal(OutputFileSystem& fs, const HeldFolder& folder) {
   fs.RemoveIn(folder.Handle(), std::string(kJournalName));
 }
 
+void JournalFolders::SyncAll(OutputFileSystem& fs) const {
+  std::vector<const HeldFolder*> done{&own_};
+  fs.SyncFolderIn(own_.Handle());
+  for (const OutputTarget& t : targets_)
+    if (std::find(done.begin(), done.end(), t.folder) == done.end()) {
+      fs.SyncFolderIn(t.folder->Handle());
+      done.push_back(t.folder);
+    }
+}
+
 const HeldFolder* JournalFolders::Of(const JournalEntry& entry) const {
   if (entry.folder.empty()) return &own_;
   for (const OutputTarget& t : targets_)
@@ -367,9 +367,8 @@ bool RollBack(OutputFileSystem& fs, const JournalFolders& folders,
               const std::vector<JournalEntry>& entries) {
   bool whole = true;
   auto step = [&](int error) { whole = whole && (error == 0 || error == ENOENT); };
-  std::vector<EntryState> states;
   for (const JournalEntry& e : entries) {
-    const EntryState& s = states.emplace_back(StateOf(fs, folders, e));
+    const EntryState s = StateOf(fs, folders, e);
     if (!s.folder) {
       whole = false;
       continue;
@@ -383,7 +382,7 @@ bool RollBack(OutputFileSystem& fs, const JournalFolders& folders,
       whole = false;  // the old file is gone: the new one is all there is
     if (s.tempThere) step(fs.RemoveIn(handle, e.temp));
   }
-  SyncEach(fs, states, folders.Own());
+  folders.SyncAll(fs);
   return whole;
 }
 
@@ -412,7 +411,7 @@ JournalFinding RecoverInterruptedCommit(OutputFileSystem& fs, const JournalFolde
         if (const int error = fs.RenameIn(handle, e.target, e.aside)) fail("complete", error);
       if (const int error = fs.RenameIn(handle, e.temp, e.target)) fail("complete", error);
     }
-    SyncEach(fs, states, own);
+    folders.SyncAll(fs);
     for (std::size_t i = 0; i < finding.entries.size(); ++i) {
       FileStatus aside;
       const JournalEntry& e = finding.entries[i];

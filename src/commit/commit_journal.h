@@ -63,6 +63,9 @@ class JournalFolders {
   // Nothing when the entry's folder is not one the pass holds.
   const HeldFolder* Of(const JournalEntry& entry) const;
   const HeldFolder& Own() const { return own_; }
+  // Flushes the journal's folder and every folder the targets lie in, each once: the renames
+  // made there reach the disk.
+  void SyncAll(OutputFileSystem& fs) const;
 
  private:
   const HeldFolder& own_;

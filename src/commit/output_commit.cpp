@@ -34,15 +34,6 @@ std::vector<std::string> OutputsOf(const std::vector<std::filesystem::path>& nam
   return outputs;
 }
 
-void SyncFoldersOf(OutputFileSystem& fs, const std::vector<OutputTarget>& targets) {
-  std::vector<const HeldFolder*> done;
-  for (const OutputTarget& t : targets)
-    if (std::find(done.begin(), done.end(), t.folder) == done.end()) {
-      fs.SyncFolderIn(t.folder->Handle());
-      done.push_back(t.folder);
-    }
-}
-
 }  // namespace
 
 OutputCommit::OutputCommit(OutputFileSystem& fs, std::filesystem::path folder,
@@ -158,7 +149,7 @@ void OutputCommit::Commit(const OutputLayout& layout) {
             fs_.RenameIn(targets[i].folder->Handle(), entries[i].temp, entries[i].target))
       undo(targets[i].shownName, "cannot put the file in place", error);
   temps.Forget();
-  SyncFoldersOf(fs_, targets);
+  journalFolders.SyncAll(fs_);
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (entries[i].existed) fs_.RemoveIn(targets[i].folder->Handle(), entries[i].aside);
   // Not flushed: a journal that comes back after a crash names new files already in place, and
