@@ -11,12 +11,10 @@
 #include "filter_plan.h"
 #include "filter_preview.h"
 #include "output_commit.h"
+#include "output_names.h"
 #include "record_image.h"
 
 namespace qel {
-
-inline constexpr const char* kDbOutName = "dbout.sds";
-inline constexpr const char* kDeletedName = "deleted_objects.sds";
 
 class CDBCleaner : public CDBParser {
  public:

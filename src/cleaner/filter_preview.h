@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filter_plan.h"
+#include "output_names.h"
 
 namespace qel {
 
@@ -74,7 +75,5 @@ void AppendManifestLine(std::string& out, const PlanEntry& entry, std::int64_t d
 
 // A text for one field of a tab-separated line, as the manifest holds it.
 std::string EscapeField(const std::string& utf8);
-
-inline constexpr const char* kManifestName = "deleted_objects.tsv";
 
 }  // namespace qel

@@ -12,9 +12,12 @@ inline constexpr std::string_view kJournalName = ".qeldb-journal";
 inline constexpr std::string_view kLockFileName = ".qeldb-lock";
 inline constexpr std::string_view kOwnPrefix = ".qeldb-";
 inline constexpr std::string_view kAsideSuffix = ".old";
-// The filter pass's set: a journal of it may be met by any pass that writes into the folder.
-inline constexpr std::string_view kFilterOutputNames[] = {"dbout.sds", "deleted_objects.sds",
-                                                          "deleted_objects.tsv"};
+// The filter pass's set: the cleaned database, the records it dropped and their manifest. A
+// journal of it may be met by any pass that writes into the folder.
+inline constexpr const char* kDbOutName = "dbout.sds";
+inline constexpr const char* kDeletedName = "deleted_objects.sds";
+inline constexpr const char* kManifestName = "deleted_objects.tsv";
+inline constexpr std::string_view kFilterOutputNames[] = {kDbOutName, kDeletedName, kManifestName};
 
 // ".qeldb-PID-": the start of every temporary of that process.
 inline std::string OwnFilePrefix(long process) {
