@@ -80,13 +80,22 @@ def main():
                 accessible.queryEditableText().insertText(3, "ers of", 6)
             return False
 
-        def stop():
-            pyatspi.Registry.stop()
-            return False
+        waited = [0]
 
-        # A moment for the program to learn of the listener, then the edit, then the events.
-        GLib.timeout_add(500, edit)
-        GLib.timeout_add(3000, stop)
+        def stop_once_told():
+            waited[0] += 100
+            if ("Player Info" in told and "Oracle" in told) or waited[0] >= 15000:
+                pyatspi.Registry.stop()
+                return False
+            return True
+
+        # A moment for the program to learn of the listener, then the edit, then its events
+        # (given a while on a busy machine).
+        GLib.timeout_add(1000, edit)
+        GLib.timeout_add(100, stop_once_told)
+        pyatspi.Registry.start()
+        # Anything more either sends comes in meanwhile.
+        GLib.timeout_add(300, lambda: pyatspi.Registry.stop() or False)
         pyatspi.Registry.start()
         if not told.get("Player Info"):
             failures.append("the pane sent no text-changed event")
