@@ -43,7 +43,8 @@ TEST(OutputCSV, WritesTheRosterAsTheFileHoldsIt) {
 
   const FileDialogRequest& request = w.dialogs->requests.back();
   EXPECT_EQ(request.form, FileDialogRequest::Form::Save);
-  EXPECT_EQ(request.nameFilters, QStringList({"Tab Delimited Excel File (*.xls)"}));
+  EXPECT_EQ(request.nameFilters,
+            QStringList({"Tab Delimited Excel File (*.xls)", "Excel Workbook (*.xlsx)"}));
   EXPECT_EQ(request.defaultSuffix, "xls");
   // The one dialog, opening on the last name chosen in it.
   EXPECT_EQ(request.fileName, Q(db));
@@ -68,6 +69,26 @@ TEST(OutputCSV, ANameWithoutExtensionGetsXlsAndAFileIsReplacedWithoutAQuestion) 
   // The dialog keeps the name with its extension.
   w.Export(w.dir.Path() / "again.xls");
   EXPECT_EQ(w.dialogs->requests.back().fileName, Q(path));
+}
+
+// The second filter writes the roster as a workbook, the one qeldb writes for the same file, and
+// a name without an extension gets the filter's.
+TEST(OutputCSV, TheWorkbookFilterWritesAWorkbook) {
+  WindowHarness w;
+  const auto db = w.Database("c.sds", TwoPlayers());
+  w.Choose(db);
+  w.Trigger("mnuActionParseFull");
+  w.Export(w.dir.Path() / "players", 1);
+  const auto path = w.dir.Path() / "players.xlsx";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_TRUE(ReadWholeFile(path) == RunOracle(db, "Full", w.dir.Path()).workbookBytes)
+      << "the window's workbook differs from the export of the same roster";
+  EXPECT_EQ(Status(w), "Status: Output to XLS Complete");
+  EXPECT_TRUE(w.boxes->boxes.empty());
+  // The next showing opens on that name, and its first filter is the tab-delimited file again.
+  w.Export(w.dir.Path() / "again");
+  EXPECT_EQ(w.dialogs->requests.back().fileName.toStdString(), Q(path).toStdString());
+  EXPECT_EQ(ReadWholeFile(w.dir.Path() / "again.xls").substr(0, kHeader.size()), kHeader);
 }
 
 TEST(OutputCSV, CancellingChangesNothing) {
