@@ -2,10 +2,8 @@
 # pkg-config. For Windows, a static build for MinGW (lib/libxlsxwriter.a, include/xlsxwriter.h,
 # on MinGW's zlib): in QEL_XLSXWRITER_PREFIX when that is set, otherwise wherever find_library
 # looks (a prefix on CMAKE_FIND_ROOT_PATH or CMAKE_PREFIX_PATH). A cross build without it still
-# builds, and its export then refuses the workbook format (QEL_HAVE_XLSXWRITER is 0).
-if(TARGET qel::xlsxwriter)
-  return()
-endif()
+# builds, and its export then refuses the workbook format (QEL_HAVE_XLSXWRITER is OFF, and the
+# tests that write workbooks are left out).
 set(QEL_XLSXWRITER_PREFIX "" CACHE PATH "Folder holding include/xlsxwriter.h and lib/libxlsxwriter.a")
 
 add_library(qel::xlsxwriter INTERFACE IMPORTED GLOBAL)
@@ -14,6 +12,7 @@ if(NOT WIN32)
   pkg_check_modules(QEL_XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
   target_link_libraries(qel::xlsxwriter INTERFACE PkgConfig::QEL_XLSXWRITER)
   target_compile_definitions(qel::xlsxwriter INTERFACE QEL_HAVE_XLSXWRITER=1)
+  set(QEL_HAVE_XLSXWRITER ON)
   return()
 endif()
 
@@ -31,8 +30,10 @@ if(QEL_XLSXWRITER_INCLUDE_DIR AND QEL_XLSXWRITER_LIBRARY AND QEL_ZLIB_LIBRARY)
   target_include_directories(qel::xlsxwriter SYSTEM INTERFACE ${QEL_XLSXWRITER_INCLUDE_DIR})
   target_link_libraries(qel::xlsxwriter INTERFACE ${QEL_XLSXWRITER_LIBRARY} ${QEL_ZLIB_LIBRARY})
   target_compile_definitions(qel::xlsxwriter INTERFACE QEL_HAVE_XLSXWRITER=1)
+  set(QEL_HAVE_XLSXWRITER ON)
 else()
   message(WARNING "libxlsxwriter for Windows not found (set QEL_XLSXWRITER_PREFIX, or put its "
                   "prefix on CMAKE_FIND_ROOT_PATH): qeldb.exe will refuse the workbook format")
   target_compile_definitions(qel::xlsxwriter INTERFACE QEL_HAVE_XLSXWRITER=0)
+  set(QEL_HAVE_XLSXWRITER OFF)
 endif()
