@@ -8,6 +8,11 @@
 
 namespace qel {
 
+namespace {
+// The workbook's place in the save dialog's list of filters.
+constexpr int kWorkbookFilter = 1;
+}  // namespace
+
 void frmMain::OutputCSV() {
   // The tab-delimited file stays first and the default; the chosen filter picks the format.
   diaDialog.SetFilter("Tab Delimited Excel File (*.xls)|*.xls|Excel Workbook (*.xlsx)|*.xlsx");
@@ -16,8 +21,9 @@ void frmMain::OutputCSV() {
   if (!name) return;
   // Written whole or not at all; an existing file of that name is replaced without a question.
   const std::string path = name->toStdString();  // UTF-8, as every path inside
-  const ExportFormat format =
-      diaDialog.ChosenFilter() == 1 ? ExportFormat::kWorkbook : ExportFormat::kTabSeparated;
+  const ExportFormat format = diaDialog.ChosenFilter() == kWorkbookFilter
+                                  ? ExportFormat::kWorkbook
+                                  : ExportFormat::kTabSeparated;
   // A roster of a million accounts takes a while to write: the window goes on meanwhile.
   const bool completed = RunPass(
       [&] {

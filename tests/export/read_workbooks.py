@@ -8,6 +8,7 @@ in words; exits 1 when there is one.
 Usage: read_workbooks.py FOLDER"""
 import codecs
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -65,6 +66,15 @@ def differences(where, got_rows, want_rows):
                     return
 
 
+def unescaped(value):
+    """openpyxl gives a text as the file holds it; a spreadsheet reads "_xHHHH_" as the character
+    of that number (the escape of the control characters, and of an underscore that starts such
+    a run)."""
+    if not isinstance(value, str):
+        return value
+    return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), value)
+
+
 def check_openpyxl(path, want):
     small = len(want) < 1000
     # Read-only mode streams the large ones; the formatting is read from the small ones.
@@ -73,7 +83,7 @@ def check_openpyxl(path, want):
         problem(f"{path}: openpyxl finds the sheets {book.sheetnames}, not ['Players']")
         return
     sheet = book["Players"]
-    rows = [padded(row) for row in sheet.iter_rows(values_only=True)]
+    rows = [padded([unescaped(v) for v in row]) for row in sheet.iter_rows(values_only=True)]
     differences(f"{path} (openpyxl)", rows, want)
     if small:
         last = f"O{len(want)}"

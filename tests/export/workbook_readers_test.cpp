@@ -31,6 +31,12 @@ std::string EveryByteDatabase() {
                        .account = "a" + bytes,
                        .ip = bytes});
   }
+  // A text that looks like an escape of the workbook's XML stays itself; control characters,
+  // which the workbook holds as such escapes, come back.
+  builder.Character({.id = 1,
+                     .playerName = "_x0041_ and _X0041_ and _x004",
+                     .account = "escape",
+                     .ip = "\x01\x1F"});
   return builder.Bytes();
 }
 
