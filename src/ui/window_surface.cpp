@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "display_indexed.h"
 #include "pass_thread.h"
 #include "windows1252.h"
 
@@ -108,7 +109,7 @@ void WindowSurface::TakeFeed() {
 void WindowSurface::PrepareDirtyPanes() {
   for (std::size_t pane = 0; pane < kPaneCount; ++pane) {
     if (!paneDirty_[pane] || paneReady_[pane]) continue;
-    paneDecoded_[pane] = LineIndexedText::OfNewlineText(DisplayText(paneBytes_[pane]));
+    paneDecoded_[pane] = DisplayIndexed(paneBytes_[pane]);
     paneReady_[pane] = true;
   }
 }
@@ -127,9 +128,8 @@ void WindowSurface::Flush(bool yielding) {
     if (yielding) QCoreApplication::processEvents();
     if (!paneDirty_[pane]) continue;
     paneDirty_[pane] = false;
-    LineIndexedText text = paneReady_[pane]
-                               ? std::move(paneDecoded_[pane])
-                               : LineIndexedText::OfNewlineText(DisplayText(paneBytes_[pane]));
+    LineIndexedText text =
+        paneReady_[pane] ? std::move(paneDecoded_[pane]) : DisplayIndexed(paneBytes_[pane]);
     paneReady_[pane] = false;
     paneDecoded_[pane] = LineIndexedText();
     view_.ShowPane(static_cast<Pane>(pane), std::move(text));
