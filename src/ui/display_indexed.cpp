@@ -5,6 +5,7 @@
 #include "display_indexed.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -27,18 +28,21 @@ struct Piece {
   qsizetype startsAt = 0;    // where the starts of the lines after its breaks go in the index
 };
 
-// Counted without a branch per byte: a CR LF is one character and one break, a lone CR or LF
-// one break.
+// A CR LF is one character and one break, a lone CR or LF one break. Breaks come every few
+// dozen bytes: memchr finds each faster than a loop over the bytes counts them.
 void Count(Piece& piece) {
+  const char* const end = piece.end;
+  if (piece.begin == end) return;  // memchr wants a pointer, which an empty text may not have
   qsizetype crs = 0, lfs = 0, crlfs = 0;
-  const auto* const in = reinterpret_cast<const unsigned char*>(piece.begin);
-  const qsizetype size = piece.end - piece.begin;
-  for (qsizetype i = 0; i < size; ++i) {
-    crs += in[i] == '\r';
-    lfs += in[i] == '\n';
+  auto next = [end](const char* from, char byte) {
+    return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(end - from)));
+  };
+  for (const char* at = next(piece.begin, '\n'); at; at = next(at + 1, '\n')) ++lfs;
+  for (const char* at = next(piece.begin, '\r'); at; at = next(at + 1, '\r')) {
+    ++crs;
+    if (at + 1 != end && at[1] == '\n') ++crlfs;
   }
-  for (qsizetype i = 0; i + 1 < size; ++i) crlfs += (in[i] == '\r') & (in[i + 1] == '\n');
-  piece.characters = size - crlfs;
+  piece.characters = (end - piece.begin) - crlfs;
   piece.breaks = crs + lfs - crlfs;
 }
 
