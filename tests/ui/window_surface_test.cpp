@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -28,7 +29,9 @@ class PaintingConsumer : public QObject, public SurfaceView {
   }
   void ShowCaption(Label label, const QString& caption) override {
     Paint("caption " + std::to_string(static_cast<int>(label)) + " " + caption.toStdString());
-    if (label == Label::lblObjectCount) objectCounts.push_back(caption.toInt());
+    if (label != Label::lblObjectCount) return;
+    objectCounts.push_back(caption.toInt());
+    ++objectCountPaints;
   }
   void ShowStep(const PassStep& step) override {
     Paint("step " + step.phase + " " + std::to_string(step.done));
@@ -44,6 +47,7 @@ class PaintingConsumer : public QObject, public SurfaceView {
 
   std::vector<std::string> painted;
   std::vector<int> objectCounts;  // every caption of lblObjectCount painted, in order
+  std::atomic<int> objectCountPaints{0};
   mutable std::atomic<int> offThreadCalls{0};
 
  private:
@@ -88,9 +92,14 @@ TEST(WindowSurfaceThreads, TheConsumerIsCalledOnItsOwnThreadOnlyAndSeesEverythin
   constexpr int kCaptions = 20000;
   int checked = -1;
   RunPass(surface, [&] {
+    // In rounds, each waiting for a paint, so that the consumer drains while captions come.
     for (int i = 1; i <= kCaptions; ++i) {
       surface.SetLabelCaption(Label::lblObjectCount, std::to_string(i));
-      if (i % 1000 == 0) surface.Progress("Reading", i, kCaptions);
+      if (i % 1000 != 0) continue;
+      surface.Progress("Reading", i, kCaptions);
+      const int painted = consumer.objectCountPaints;
+      for (int wait = 0; wait < 5000 && consumer.objectCountPaints == painted; ++wait)
+        QThread::msleep(1);
     }
     surface.SetLabelCaption(Label::lblCharcnt, "before the box");
     surface.SetPaneText(Pane::txtMapInfo, "map\r\n");
@@ -104,7 +113,8 @@ TEST(WindowSurfaceThreads, TheConsumerIsCalledOnItsOwnThreadOnlyAndSeesEverythin
 
   EXPECT_EQ(consumer.offThreadCalls, 0) << "calls reached the consumer from the worker";
   EXPECT_EQ(checked, 1) << "the check box as the consumer holds it";
-  ASSERT_FALSE(consumer.objectCounts.empty());
+  ASSERT_GE(consumer.objectCounts.size(), 2u)
+      << "the consumer did not drain while the worker wrote";
   EXPECT_TRUE(std::is_sorted(consumer.objectCounts.begin(), consumer.objectCounts.end()) &&
               std::adjacent_find(consumer.objectCounts.begin(), consumer.objectCounts.end()) ==
                   consumer.objectCounts.end())
