@@ -21,9 +21,12 @@ case $task in
   # clang and its runtime build the fuzz target (libFuzzer); xvfb and xauth give the window
   # tests that need a real X server one of their own; g++-mingw-w64-x86-64-posix and wine64:
   # the Windows cross build and its tests under Wine (googletest: the sources the cross build
-  # compiles GoogleTest from).
+  # compiles GoogleTest from). qt6-base-private-dev: the UI tests turn the offscreen platform's
+  # accessibility on; at-spi2-core, python3-pyatspi and dbus-daemon (dbus-run-session): a screen
+  # reader's view of a report pane, over a session bus of the test's own.
   all) packages+=(help2man dpkg-dev lintian libgtest-dev libgmock-dev libbenchmark-dev clang
-                  libclang-rt-14-dev xvfb xauth g++-mingw-w64-x86-64-posix wine64 googletest) ;;
+                  libclang-rt-14-dev xvfb xauth g++-mingw-w64-x86-64-posix wine64 googletest
+                  qt6-base-private-dev at-spi2-core python3-pyatspi dbus-daemon) ;;
   *) echo "setup: unknown task '$task' (window, package or nothing for all)" >&2; exit 2 ;;
 esac
 missing=()
