@@ -47,6 +47,8 @@ class CCommonDialog {
   void SetDefaultExt(QString extension) { defaultExt_ = std::move(extension); }
   // The last name chosen in either form; empty until the first choice.
   const QString& FileName() const { return fileName_; }
+  // A name chosen elsewhere (the window's command line), on which the dialog opens next.
+  void SetFileName(QString name) { fileName_ = std::move(name); }
 
   // Each shows the dialog on its last file name; a choice becomes the new last name (with the
   // default extension added to a name without one). Nothing when cancelled.
