@@ -16,13 +16,14 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxxhash-dev 
 case $task in
   window) ;;
   # help2man writes the man pages from --help; dpkg-dev has dpkg-shlibdeps, which finds the
-  # package's dependencies; lintian checks the package.
-  package) packages+=(help2man dpkg-dev lintian) ;;
+  # package's dependencies; lintian, appstream (appstreamcli) and desktop-file-utils check the
+  # package, its software centre entry and its desktop entry.
+  package) packages+=(help2man dpkg-dev lintian appstream desktop-file-utils) ;;
   # clang and its runtime build the fuzz target (libFuzzer); xvfb and xauth give the window
   # tests that need a real X server one of their own; g++-mingw-w64-x86-64-posix and wine64:
   # the Windows cross build and its tests under Wine (googletest: the sources the cross build
   # compiles GoogleTest from).
-  all) packages+=(help2man dpkg-dev lintian libgtest-dev libgmock-dev libbenchmark-dev clang
+  all) packages+=(help2man dpkg-dev lintian appstream desktop-file-utils libgtest-dev libgmock-dev libbenchmark-dev clang
                   libclang-rt-14-dev xvfb xauth g++-mingw-w64-x86-64-posix wine64 googletest) ;;
   *) echo "setup: unknown task '$task' (window, package or nothing for all)" >&2; exit 2 ;;
 esac
