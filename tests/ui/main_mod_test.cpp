@@ -119,7 +119,7 @@ void PrintTo(const PassSeen& seen, std::ostream* os) {
 PassSeen ParseFullSeen(frmMain& window, RecordingBoxes& boxes) {
   boxes.boxes.clear();
   window.findChild<QPushButton*>(QStringLiteral("cmdParseFull"))->click();
-  return {boxes.boxes, window.PaneText(Pane::txtCampaignInfo)};
+  return {boxes.boxes, window.Surface().PaneText(Pane::txtCampaignInfo)};
 }
 
 TEST(Startup, AFileOnTheCommandLineIsTakenAsIfChosenInTheOpenDialog) {
