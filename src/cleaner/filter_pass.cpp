@@ -187,9 +187,7 @@ FilterPlan CDBCleaner::DecidePlan() {
     const std::int64_t start = dCursor;
     source_.KeepFrom(start);
     FilterNextObject();
-    if (dCursor > dFileLen)
-      Fail(start, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
-                      " bytes); nothing is written that is not in the input");
+    RequireInsideFile(start);
     AddToPlan(plan, start);
     // Two captions a record, for a surface that shows them: written as views of digits, never
     // as strings of their own.
@@ -214,6 +212,12 @@ FilterPlan CDBCleaner::DecidePlan() {
   frmMainRef->SetLabelCaption(Label::lblShipCnt, std::to_string(plan.shipsPruned));
   if (MessagesWanted()) ShowMessage("Ship removal complete.  Saving to file...", MessageIcon::None);
   return plan;
+}
+
+void CDBCleaner::RequireInsideFile(std::int64_t start) const {
+  if (dCursor > dFileLen)
+    Fail(start, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
+                    " bytes); nothing is written that is not in the input");
 }
 
 void CDBCleaner::AddToPlan(FilterPlan& plan, std::int64_t start) {
