@@ -19,6 +19,18 @@ std::string ShipBandName(std::size_t band) {
   return from == to ? std::to_string(from) : std::to_string(from) + "-" + std::to_string(to);
 }
 
+std::string InventoryRowName(const ClassRow& row) {
+  switch (row.kind) {
+    case InventoryRowKind::kHeader:
+      return "(campaign header)";
+    case InventoryRowKind::kErrorObjects:
+      return "(error objects)";
+    case InventoryRowKind::kClass:
+      break;
+  }
+  return row.tag.empty() ? "(empty tag)" : row.tag;
+}
+
 namespace {
 
 SizeSpread SpreadOf(const SizeHistogram& sizes) {

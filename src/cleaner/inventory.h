@@ -30,6 +30,10 @@ struct ClassRow {
   SizeSpread sizes;
 };
 
+// A row's name as a table shows it: its tag, or "(campaign header)", "(error objects)",
+// "(empty tag)"; Windows-1252 like the tags.
+std::string InventoryRowName(const ClassRow& row);
+
 struct GroupRow {
   std::string name;  // "campaign", ..., or a reason's kind ("news story", ...)
   std::int64_t records = 0;

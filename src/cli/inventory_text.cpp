@@ -21,18 +21,6 @@ std::string Shown(const std::string& windows1252) {
   return EscapeField(Windows1252ToUtf8(windows1252));
 }
 
-std::string RowName(const ClassRow& row) {
-  switch (row.kind) {
-    case InventoryRowKind::kHeader:
-      return "(campaign header)";
-    case InventoryRowKind::kErrorObjects:
-      return "(error objects)";
-    case InventoryRowKind::kClass:
-      break;
-  }
-  return row.tag.empty() ? "(empty tag)" : Shown(row.tag);
-}
-
 // The share of the file's bytes in percent, to one decimal.
 double ShareOf(std::int64_t bytes, std::int64_t fileBytes) {
   return fileBytes == 0 ? 0.0 : static_cast<double>(bytes) * 100.0 / static_cast<double>(fileBytes);
@@ -61,7 +49,7 @@ void WriteInventoryText(std::ostream& out, const DatabaseInventory& inv) {
   Columns(out, "class", {"records", "bytes", "share", "smallest", "median", "largest"});
   for (const ClassRow& row : inv.classes) {
     const SizeSpread& s = row.sizes;
-    Columns(out, RowName(row),
+    Columns(out, Shown(InventoryRowName(row)),
             {N(s.records), N(s.bytes), Percent(ShareOf(s.bytes, inv.fileBytes)), N(s.smallest),
              N(s.median), N(s.largest)});
   }

@@ -83,6 +83,8 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   void FilterDB();
   // The filter pass's dry run in a dialog, from which the pass itself can be run.
   void PreviewFilter();
+  // What fills the input file, taken in one walk, in a dialog.
+  void ShowInventory();
   void OutputCSV();
   void About();
 
@@ -141,6 +143,7 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   QAction* mnuActionParsePlayer_ = nullptr;
   QAction* mnuActionParseMap_ = nullptr;
   QAction* mnuActionPreviewFilter_ = nullptr;
+  QAction* mnuActionInventory_ = nullptr;
   QAction* mnuHelpAbout_ = nullptr;
 
   std::array<std::string, kPaneCount> paneBytes_;
