@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -194,6 +195,16 @@ frmInventory::frmInventory(const DatabaseInventory& inventory, const QString& fi
   connect(cmdCopy, &QPushButton::clicked, this, &frmInventory::CopyShown);
   connect(actCopy, &QAction::triggered, this, &frmInventory::CopyShown);
   connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+  for (QTableWidget* table : tabs_->findChildren<QTableWidget*>()) table->installEventFilter(this);
+}
+
+bool frmInventory::eventFilter(QObject* watched, QEvent* event) {
+  if (qobject_cast<QTableWidget*>(watched) && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    CopyShown();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 QString frmInventory::ShownText() const {
