@@ -8,6 +8,7 @@
 
 #include "filter_plan.h"
 #include "owner_table.h"
+#include "plan_sizes.h"
 #include "size_histogram.h"
 
 namespace qel {
@@ -59,9 +60,7 @@ const char* const kGroupNames[kOutputGroups] = {"campaign", "human", "AI", "ship
 
 class InventoryTally {
  public:
-  explicit InventoryTally(std::size_t top) : top_(top) {
-    for (std::size_t i = 0; i < known_.size(); ++i) known_[i].emplace(true);
-  }
+  explicit InventoryTally(std::size_t top) : top_(top) {}
 
   void Add(const WalkedRecord& record) {
     if (record.recordClass == RecordClass::kHeader) {
@@ -70,10 +69,8 @@ class InventoryTally {
       if (record.errorObject)
         errorObjects_.Add(record.length);
       else if (record.recordClass == RecordClass::kUnknown)
-        unknown_.try_emplace(std::string(record.tag), false).first->second.Add(record.length);
-      else
-        known_[static_cast<std::size_t>(record.recordClass)]->Add(record.length);
-      NoteOwner(record);
+        unknown_.try_emplace(std::string(record.tag)).first->second.Add(record.length);
+      // The known classes' sizes are read from the plan, which holds them already.
       NoteSize(record);
     }
   }
@@ -84,11 +81,11 @@ class InventoryTally {
     result.filterRefusal = walker.FilterRefusal();
     if (header_.Records() > 0)
       result.classes.push_back({InventoryRowKind::kHeader, "", SpreadOf(header_)});
-    for (std::size_t i = 0; i < known_.size(); ++i)
-      if (known_[i]->Records() > 0)
+    const ClassSpreads known = SpreadsOfPlan(walker.Plan().entries);
+    for (std::size_t i = 0; i < known.size(); ++i)
+      if (known[i].records > 0)
         result.classes.push_back({InventoryRowKind::kClass,
-                                  std::string(TagOfClass(static_cast<RecordClass>(i))),
-                                  SpreadOf(*known_[i])});
+                                  std::string(TagOfClass(static_cast<RecordClass>(i))), known[i]});
     for (const auto& [tag, sizes] : unknown_)
       result.classes.push_back({InventoryRowKind::kClass, tag, SpreadOf(sizes)});
     if (errorObjects_.Records() > 0)
@@ -116,13 +113,6 @@ class InventoryTally {
       largest_.push_back(std::move(entered));
     }
     std::push_heap(largest_.begin(), largest_.end(), Larger);
-  }
-
-  void NoteOwner(const WalkedRecord& record) {
-    if (record.errorObject) return;
-    if (record.recordClass == RecordClass::kShip) owners_.AddShip(record.id, record.length);
-    if (record.recordClass == RecordClass::kCharacter)
-      owners_.AddCharacter(record.id, record.keptCharacter);
   }
 
   static void Groups(const FilterPlan& plan, DatabaseInventory& result) {
@@ -157,8 +147,19 @@ class InventoryTally {
     const auto more = [](const Candidate& a, const Candidate& b) {
       return MoreShips(a.owner, b.owner);
     };
+    // From the plan once the walk is done, so the table takes the room ship pruning gave back.
+    // Sized for the characters, each an id; owner ids no character has make it grow.
+    const PlanEntries& entries = walker.Plan().entries;
+    OwnerTable owners(static_cast<std::size_t>(std::count_if(
+        entries.begin(), entries.end(),
+        [](const PlanEntry& e) { return e.recordClass == RecordClass::kCharacter; })));
+    for (const PlanEntry& e : entries) {
+      if (e.errorObject) continue;
+      if (e.recordClass == RecordClass::kShip) owners.AddShip(e.id, e.length);
+      if (e.recordClass == RecordClass::kCharacter) owners.AddCharacter(e.id, !e.Dropped());
+    }
     std::vector<Candidate> top;
-    owners_.ForEach([&](const OwnerTable::Owner& owner) {
+    owners.ForEach([&](const OwnerTable::Owner& owner) {
       if (owner.Character()) {
         ++result.characters;
         std::size_t band = kShipBandFloors.size() - 1;
@@ -198,12 +199,10 @@ class InventoryTally {
   }
 
   std::size_t top_;
-  SizeHistogram header_{false};
-  std::array<std::optional<SizeHistogram>, static_cast<std::size_t>(RecordClass::kUnknown)> known_;
+  SizeHistogram header_;
   std::map<std::string, SizeHistogram> unknown_;
-  SizeHistogram errorObjects_{false};
+  SizeHistogram errorObjects_;
   std::vector<LargeRecord> largest_;
-  OwnerTable owners_;
 };
 
 }  // namespace

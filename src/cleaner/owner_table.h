@@ -1,12 +1,11 @@
-// Ships per owner id, and which ids characters hold: 16 bytes an id, in one flat table.
+// Ships per owner id, and which ids characters hold: 16 bytes a slot, four slots in five used at
+// most, in one flat table.
 #pragma once
 
-#include <bit>
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-#include "large_block_allocator.h"
 
 namespace qel {
 
@@ -25,7 +24,8 @@ class OwnerTable {
     bool KeptCharacter() const { return shipsAndFlags & kKeptCharacter; }
   };
 
-  OwnerTable() : slots_(16) {}
+  // Room for expected ids without growing: the table holds at most four slots in five.
+  explicit OwnerTable(std::size_t expected) : slots_(RoomFor(expected)) {}
 
   void AddShip(std::uint32_t id, std::int64_t bytes) {
     Owner& owner = Take(id);
@@ -43,10 +43,12 @@ class OwnerTable {
   }
 
  private:
+  static std::size_t RoomFor(std::size_t ids) { return std::max<std::size_t>(16, ids * 5 / 4 + 1); }
+
   Owner& Take(std::uint32_t id) {
     std::size_t at = SlotOf(id);
     if (slots_[at].shipsAndFlags == 0) {
-      if ((used_ + 1) * 2 > slots_.size()) {
+      if ((used_ + 1) * 5 > slots_.size() * 4) {
         Grow();
         at = SlotOf(id);
       }
@@ -56,11 +58,13 @@ class OwnerTable {
     return slots_[at];
   }
 
-  // Multiplied by a large odd number, ids of any stride spread over the table.
+  // A large odd multiple spreads ids of any stride; its high half scaled to the table's size
+  // picks the slot, so the table need not be a power of two.
   std::size_t SlotOf(std::uint32_t id) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = (std::size_t{id} * 0x9E3779B1u >> 7) & mask;
-    while (slots_[at].shipsAndFlags != 0 && slots_[at].id != id) at = (at + 1) & mask;
+    const std::uint64_t mixed = std::uint64_t{id} * 0x9E3779B97F4A7C15u >> 32;
+    std::size_t at = static_cast<std::size_t>(mixed * slots_.size() >> 32);
+    while (slots_[at].shipsAndFlags != 0 && slots_[at].id != id)
+      if (++at == slots_.size()) at = 0;
     return at;
   }
 
@@ -70,7 +74,7 @@ class OwnerTable {
       if (owner.shipsAndFlags != 0) slots_[SlotOf(owner.id)] = owner;
   }
 
-  using Slots = std::vector<Owner, LargeBlockAllocator<Owner>>;
+  using Slots = std::vector<Owner>;
   Slots slots_;
   std::size_t used_ = 0;
 };

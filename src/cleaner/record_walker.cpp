@@ -121,6 +121,7 @@ bool RecordWalker::FrameForFilter(FilterPlan& plan, WalkedRecord& record) {
       dErrorObjects > errorsBefore ||
       (entry.recordClass == RecordClass::kCharacter && entry.group == OutputGroup::kOther);
   record.keptCharacter = entry.recordClass == RecordClass::kCharacter && !entry.Dropped();
+  plan.entries.back().errorObject = record.errorObject;
   if (entry.recordClass == RecordClass::kUnknown) {
     FrameHead head = HeadAt(start);
     record.tag = FrameTag(head, FrameTagLength(head), tagScratch_);
@@ -161,7 +162,8 @@ void RecordWalker::FrameAsFullParse(FilterPlan& plan, WalkedRecord& record) {
        .recordClass = record.recordClass,
        .reason = record.recordClass == RecordClass::kCharacter && !record.keptCharacter
                      ? DropReason::kAIRetention
-                     : DropReason::kKept});
+                     : DropReason::kKept,
+       .errorObject = record.errorObject});
   NameOfLastCharacter(record);
 }
 
@@ -186,6 +188,8 @@ std::string RecordWalker::CharacterNameAt(std::int64_t offset) {
     std::string scratch;
     name = source_.Text(lastCharacter_.nameAt, lastCharacter_.nameLength, scratch);
   }
+  // A read aside from the walk: the pages it brought in are not the walk's to keep.
+  source_.ForgetAround(offset);
   return name;
 }
 
