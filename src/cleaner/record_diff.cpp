@@ -9,7 +9,7 @@ namespace qel {
 namespace {
 
 struct Side {
-  PrintedFile* file;
+  const PrintedFile* file;
   DiffFile which;
   std::size_t at = 0;  // the next print, in sorted order
 
@@ -21,17 +21,6 @@ struct Side {
     return {which, p.Offset(), file->LengthOf(p), p.Class()};
   }
 };
-
-void SortByBytes(PrintedFile& file) {
-  // Equal records stay in file order, so that the ones beyond the other side's are the last.
-  std::sort(file.prints.begin(), file.prints.end(),
-            [&file](const RecordPrint& a, const RecordPrint& b) {
-              if (!a.SameBytesHash(b)) return a.HashBefore(b);
-              const std::int64_t la = file.LengthOf(a), lb = file.LengthOf(b);
-              if (la != lb) return la < lb;
-              return a.Offset() < b.Offset();
-            });
-}
 
 // True when a's group of equal records comes before b's.
 bool KeyBefore(const Side& a, const Side& b) {
@@ -78,11 +67,20 @@ class Breaking {
 
 }  // namespace
 
-RecordDiff DiffRecords(PrintedFile& old, PrintedFile& neu, PrintedFile* deleted, bool listEach) {
+void SortByBytes(PrintedFile& file) {
+  // Equal records stay in file order, so that the ones beyond the other side's are the last.
+  std::sort(file.prints.begin(), file.prints.end(),
+            [&file](const RecordPrint& a, const RecordPrint& b) {
+              if (!a.SameBytesHash(b)) return a.HashBefore(b);
+              const std::int64_t la = file.LengthOf(a), lb = file.LengthOf(b);
+              if (la != lb) return la < lb;
+              return a.Offset() < b.Offset();
+            });
+}
+
+RecordDiff DiffRecords(const PrintedFile& old, const PrintedFile& neu, const PrintedFile* deleted,
+                       bool listEach) {
   RecordDiff diff;
-  SortByBytes(old);
-  SortByBytes(neu);
-  if (deleted) SortByBytes(*deleted);
   Side sides[3] = {{&old, DiffFile::kOld}, {&neu, DiffFile::kNew}, {deleted, DiffFile::kDeleted}};
   const std::size_t sideCount = deleted ? 3 : 2;
   Breaking breaking(diff.proof);

@@ -49,7 +49,12 @@ struct RecordDiff {
 
 inline constexpr std::size_t kBreakingShown = 20;
 
-// Compares the records of old and neu (and with deleted, checks the proof). Sorts the prints.
-RecordDiff DiffRecords(PrintedFile& old, PrintedFile& neu, PrintedFile* deleted, bool listEach);
+// Puts a file's prints in the order the comparison walks them: by bytes, equal ones in file order.
+void SortByBytes(PrintedFile& file);
+
+// Compares the records of old and neu (and with deleted, checks the proof); each file's prints
+// sorted by SortByBytes.
+RecordDiff DiffRecords(const PrintedFile& old, const PrintedFile& neu, const PrintedFile* deleted,
+                       bool listEach);
 
 }  // namespace qel

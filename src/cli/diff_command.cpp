@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <iterator>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "commands.h"
 #include "diff_text.h"
@@ -70,14 +72,28 @@ int Diff(const CommandLine& line, const CommandIo& io) {
     if (IsStandardStream(operand.given))
       operand.bytes.assign(std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>());
 
-  PassRunner runner(io.err, 1, io.progress);
+  // The files are walked and their prints sorted side by side, each on a thread of its own
+  // that keeps its messages until all are done; they are then given in the files' order.
   PrintedFile files[3];
-  for (std::size_t i = 0; i < operands.size(); ++i) {
-    files[i].name = PassRunner::InputName(operands[i].given);
-    PrintRecordsNext(runner.Parser(), i < 2, files[i]);
-    if (const int code = Walk(runner, operands[i])) return code;
+  int codes[3] = {};
+  std::ostringstream errs[3];
+  {
+    std::vector<std::jthread> walks;
+    for (std::size_t i = 0; i < operands.size(); ++i)
+      walks.emplace_back([&, i] {
+        PassRunner own(errs[i], 1, false);
+        files[i].name = PassRunner::InputName(operands[i].given);
+        PrintRecordsNext(own.Parser(), i < 2, files[i]);
+        codes[i] = Walk(own, operands[i]);
+        if (codes[i] == kExitOk) SortByBytes(files[i]);
+      });
   }
-  PrintedFile* deleted = withDeleted ? &files[2] : nullptr;
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    io.err << errs[i].str();
+    if (codes[i] != kExitOk) return codes[i];
+  }
+  PassRunner runner(io.err, 1, io.progress);
+  const PrintedFile* deleted = withDeleted ? &files[2] : nullptr;
   const RecordDiff records = DiffRecords(files[0], files[1], deleted, listed);
   const RosterDiff roster = DiffRosters(*files[0].roster, *files[1].roster, listed);
   std::vector<std::string> who(records.onlyInOne.size());
