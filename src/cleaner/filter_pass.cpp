@@ -172,12 +172,7 @@ FilterPlan CDBCleaner::DecidePlan() {
   // The outputs are written from a second read of the input: a file that changed in between
   // must not give outputs made of two versions of it. A dry run writes nothing.
   if (!source_.Whole() && !dryRun_) source_.HashReads();
-  ParseCampaignHeader();
-  if (dCursor > UINT32_MAX) Fail(0, "the campaign header is over 4 GiB");
-  plan.entries.push_back({.offset = 0,
-                          .length = static_cast<std::uint32_t>(dCursor),
-                          .recordClass = RecordClass::kHeader,
-                          .group = OutputGroup::kCampaign});
+  AddHeaderToPlan(plan);
   boRemove = false;
   const bool everyCaption = frmMainRef->FollowsEveryCaption();
 
@@ -212,6 +207,15 @@ FilterPlan CDBCleaner::DecidePlan() {
   frmMainRef->SetLabelCaption(Label::lblShipCnt, std::to_string(plan.shipsPruned));
   if (MessagesWanted()) ShowMessage("Ship removal complete.  Saving to file...", MessageIcon::None);
   return plan;
+}
+
+void CDBCleaner::AddHeaderToPlan(FilterPlan& plan) {
+  ParseCampaignHeader();
+  if (dCursor > UINT32_MAX) Fail(0, "the campaign header is over 4 GiB");
+  plan.entries.push_back({.offset = 0,
+                          .length = static_cast<std::uint32_t>(dCursor),
+                          .recordClass = RecordClass::kHeader,
+                          .group = OutputGroup::kCampaign});
 }
 
 void CDBCleaner::RequireInsideFile(std::int64_t start) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "best_few.h"
 #include "filter_plan.h"
 #include "owner_table.h"
 #include "plan_sizes.h"
@@ -93,26 +94,15 @@ class InventoryTally {
     for (const ClassRow& row : result.classes)
       if (row.kind != InventoryRowKind::kHeader) result.records += row.sizes.records;
     if (result.filterRefusal.empty()) Groups(walker.Plan(), result);
-    std::sort(largest_.begin(), largest_.end(), Larger);
-    result.largest = std::move(largest_);
+    result.largest = largest_.TakeSorted();
     Owners(walker, result);
     return result;
   }
 
  private:
   void NoteSize(const WalkedRecord& record) {
-    if (top_ == 0) return;
-    const LargeRecord candidate{record.offset, record.length, {}, {}};
-    if (largest_.size() == top_ && !Larger(candidate, largest_.front())) return;
-    LargeRecord entered{record.offset, record.length, std::string(record.tag), WhoOf(record)};
-    // A heap whose front is the smallest of the largest so far.
-    if (largest_.size() == top_) {
-      std::pop_heap(largest_.begin(), largest_.end(), Larger);
-      largest_.back() = std::move(entered);
-    } else {
-      largest_.push_back(std::move(entered));
-    }
-    std::push_heap(largest_.begin(), largest_.end(), Larger);
+    if (!largest_.WouldKeep({record.offset, record.length, {}, {}})) return;
+    largest_.Offer({record.offset, record.length, std::string(record.tag), WhoOf(record)});
   }
 
   static void Groups(const FilterPlan& plan, DatabaseInventory& result) {
@@ -158,7 +148,7 @@ class InventoryTally {
       if (e.recordClass == RecordClass::kShip) owners.AddShip(e.id, e.length);
       if (e.recordClass == RecordClass::kCharacter) owners.AddCharacter(e.id, !e.Dropped());
     }
-    std::vector<Candidate> top;
+    BestFew<Candidate, decltype(more)> best(top_, more);
     owners.ForEach([&](const OwnerTable::Owner& owner) {
       if (owner.Character()) {
         ++result.characters;
@@ -169,20 +159,11 @@ class InventoryTally {
         ++result.ownersWithoutCharacter;
         result.shipsWithoutCharacter += owner.Ships();
       }
-      if (owner.Ships() == 0 || top_ == 0) return;
-      Candidate candidate{{owner.id, "", owner.Ships(), static_cast<std::int64_t>(owner.bytes)},
-                          owner.KeptCharacter()};
-      // A heap whose front has the fewest ships of the most so far.
-      if (top.size() == top_ && !more(candidate, top.front())) return;
-      if (top.size() == top_) {
-        std::pop_heap(top.begin(), top.end(), more);
-        top.back() = std::move(candidate);
-      } else {
-        top.push_back(std::move(candidate));
-      }
-      std::push_heap(top.begin(), top.end(), more);
+      if (owner.Ships() == 0) return;
+      best.Offer({{owner.id, "", owner.Ships(), static_cast<std::int64_t>(owner.bytes)},
+                  owner.KeptCharacter()});
     });
-    std::sort(top.begin(), top.end(), more);
+    std::vector<Candidate> top = best.TakeSorted();
     // The names of the kept characters among them, from the first kept character of each id.
     std::unordered_map<std::uint32_t, ShipOwner*> wanted;
     for (Candidate& c : top)
@@ -202,7 +183,7 @@ class InventoryTally {
   SizeHistogram header_;
   std::map<std::string, SizeHistogram> unknown_;
   SizeHistogram errorObjects_;
-  std::vector<LargeRecord> largest_;
+  BestFew<LargeRecord, bool (*)(const LargeRecord&, const LargeRecord&)> largest_{top_, Larger};
 };
 
 }  // namespace

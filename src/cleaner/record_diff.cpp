@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "best_few.h"
+
 namespace qel {
 
 namespace {
@@ -48,21 +50,14 @@ class Breaking {
   explicit Breaking(ProofOutcome& proof) : proof_(proof) {}
   void Note(const DiffedRecord& record) {
     ++proof_.breaking;
-    auto& shown = proof_.firstBreaking;
-    // A heap whose front is the last, in file order, of the first ones so far.
-    if (shown.size() == kBreakingShown) {
-      if (!FileOrder(record, shown.front())) return;
-      std::pop_heap(shown.begin(), shown.end(), FileOrder);
-      shown.back() = record;
-    } else {
-      shown.push_back(record);
-    }
-    std::push_heap(shown.begin(), shown.end(), FileOrder);
+    first_.Offer(record);
   }
-  void Finish() { std::sort(proof_.firstBreaking.begin(), proof_.firstBreaking.end(), FileOrder); }
+  void Finish() { proof_.firstBreaking = first_.TakeSorted(); }
 
  private:
   ProofOutcome& proof_;
+  BestFew<DiffedRecord, bool (*)(const DiffedRecord&, const DiffedRecord&)> first_{kBreakingShown,
+                                                                                   FileOrder};
 };
 
 }  // namespace

@@ -48,12 +48,7 @@ void RecordWalker::Walk(const WalkOptions& options) {
   if (options.keepPlan) plan.entries.reserve(static_cast<std::size_t>(dFileLen / 96) + 16);
   dCursor = 0;
   if (options.header) {
-    ParseCampaignHeader();
-    if (dCursor > UINT32_MAX) Fail(0, "the campaign header is over 4 GiB");
-    plan.entries.push_back({.offset = 0,
-                            .length = static_cast<std::uint32_t>(dCursor),
-                            .recordClass = RecordClass::kHeader,
-                            .group = OutputGroup::kCampaign});
+    AddHeaderToPlan(plan);
     framedTo_ = dCursor;
     WalkedRecord header;
     header.length = dCursor;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "design_font.h"
+#include "dialog_tables.h"
 #include "tab_separated.h"
 #include "windows1252.h"
 
@@ -25,27 +26,17 @@ namespace {
 
 using Rows = std::vector<std::vector<QVariant>>;
 
-QTableWidgetItem* Cell(const QVariant& value) {
-  auto* item = new QTableWidgetItem;
-  item->setData(Qt::DisplayRole, value);
-  if (value.typeId() != QMetaType::QString)
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return item;
-}
-
 // A read-only table whose numbers are numbers, so that a click on a column sorts them as such.
 QTableWidget* Table(QWidget* parent, const char* name, const QStringList& headers,
                     const Rows& rows) {
   auto* table = new QTableWidget(static_cast<int>(rows.size()), headers.size(), parent);
   table->setObjectName(QString::fromLatin1(name));
   table->setHorizontalHeaderLabels(headers);
-  table->verticalHeader()->hide();
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  UseLineRows(*table);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setWordWrap(false);
   for (int r = 0; r < static_cast<int>(rows.size()); ++r)
     for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
-      table->setItem(r, c, Cell(rows[r][c]));
+      table->setItem(r, c, TableCell(rows[r][c]));
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->horizontalHeader()->setStretchLastSection(true);
   // Opened in the inventory's order; a click on a column sorts by it.
@@ -70,13 +61,6 @@ QWidget* Page(QWidget* parent, const char* name, std::initializer_list<QWidget*>
   return page;
 }
 
-QLabel* Text(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setWordWrap(true);
-  return label;
-}
-
 QWidget* ClassesPage(QWidget* parent, const DatabaseInventory& inv) {
   Rows rows;
   for (const ClassRow& row : inv.classes) {
@@ -91,16 +75,17 @@ QWidget* ClassesPage(QWidget* parent, const DatabaseInventory& inv) {
                       QStringLiteral("Share %"), QStringLiteral("Smallest"),
                       QStringLiteral("Median"), QStringLiteral("Largest")},
                      rows),
-               Text(parent, "lblTotals",
-                    QStringLiteral("Records after the header: %1; bytes: %2")
-                        .arg(inv.records)
-                        .arg(inv.fileBytes))});
+               WrappedLabel(parent, "lblTotals",
+                            QStringLiteral("Records after the header: %1; bytes: %2")
+                                .arg(inv.records)
+                                .arg(inv.fileBytes))});
 }
 
 QWidget* GroupsPage(QWidget* parent, const DatabaseInventory& inv) {
   if (!inv.filterRefusal.empty())
-    return Page(parent, "pagGroups",
-                {Text(parent, "lblGroupsLeftOut",
+    return Page(
+        parent, "pagGroups",
+        {WrappedLabel(parent, "lblGroupsLeftOut",
                       QStringLiteral("Left out: the filter pass would refuse the file (%1); the "
                                      "records were framed as the full parse frames them from "
                                      "there on.")
@@ -138,17 +123,18 @@ QWidget* OwnersPage(QWidget* parent, const DatabaseInventory& inv) {
   Rows owners;
   for (const ShipOwner& o : inv.topOwners)
     owners.push_back({qint64{o.id}, FileText(o.name), qint64{o.ships}, qint64{o.bytes}});
-  return Page(parent, "pagOwners",
-              {Table(parent, "tblShipBands",
-                     {QStringLiteral("Ships"), QStringLiteral("Characters")}, bands),
-               Text(parent, "lblWithoutCharacter",
+  return Page(
+      parent, "pagOwners",
+      {Table(parent, "tblShipBands", {QStringLiteral("Ships"), QStringLiteral("Characters")},
+             bands),
+       WrappedLabel(parent, "lblWithoutCharacter",
                     QStringLiteral("Ships whose owner id no character has: %1 (of %2 owner ids)")
                         .arg(inv.shipsWithoutCharacter)
                         .arg(inv.ownersWithoutCharacter)),
-               Table(parent, "tblOwners",
-                     {QStringLiteral("Owner id"), QStringLiteral("Name"), QStringLiteral("Ships"),
-                      QStringLiteral("Bytes")},
-                     owners)});
+       Table(parent, "tblOwners",
+             {QStringLiteral("Owner id"), QStringLiteral("Name"), QStringLiteral("Ships"),
+              QStringLiteral("Bytes")},
+             owners)});
 }
 
 }  // namespace
@@ -164,7 +150,7 @@ frmInventory::frmInventory(const DatabaseInventory& inventory, const QString& fi
   resize(720, 520);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Text(this, "lblFile", fileName));
+  layout->addWidget(WrappedLabel(this, "lblFile", fileName));
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("tabInventory"));
   tabs_->addTab(ClassesPage(tabs_, inventory), QStringLiteral("&Classes"));
