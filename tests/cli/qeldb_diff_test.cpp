@@ -232,6 +232,34 @@ TEST(Diff, GeneratedCampaignsAFewPlayersApartAccountForEveryAccount) {
             accounts(newPath));
 }
 
+// The filter pass refuses a tag length of 0, and the full parse's walk, going on after that
+// record, cannot go past a size of 0: the comparison covers the records before it, says so, and
+// cannot prove anything.
+TEST(Diff, AWalkThatCannotGoOnComparesWhatWasFramedAndSaysSo) {
+  const SmallCampaign c;
+  const std::string framed = c.header + c.ann + sds::RawFrame(20, 0, "", std::string(16, 'x'));
+  const std::string broken = framed + sds::Le32(1) + sds::Le32(0) + c.ship60;
+  TempDir dir;
+  const std::string oldPath = dir.Write("old.sds", broken).string();
+  const std::string newPath = dir.Write("new.sds", c.New()).string();
+  const QeldbResult r = Qeldb({"diff", oldPath, newPath});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find(oldPath + ": byte " + std::to_string(framed.size()) +
+                       ": record size is 0; the walk cannot go on\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("OLD: the filter pass would refuse it ("), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("compared up to byte " + std::to_string(framed.size()) +
+                       ", where its walk stopped"),
+            std::string::npos)
+      << r.out;
+  const QeldbResult proof =
+      Qeldb({"diff", oldPath, newPath, "--deleted", dir.Write("deleted.sds", "").string()});
+  EXPECT_EQ(proof.code, 1);
+  EXPECT_NE(proof.out.find("Not every file could be walked to its end\n"), std::string::npos)
+      << proof.out;
+}
+
 TEST(Diff, StandardInputStandsForOneFileAlone) {
   const SmallCampaign c;
   TempDir dir;
