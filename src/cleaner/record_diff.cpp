@@ -3,6 +3,7 @@
 #include "record_diff.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "best_few.h"
 
@@ -64,13 +65,23 @@ class Breaking {
 
 void SortByBytes(PrintedFile& file) {
   // Equal records stay in file order, so that the ones beyond the other side's are the last.
-  std::sort(file.prints.begin(), file.prints.end(),
-            [&file](const RecordPrint& a, const RecordPrint& b) {
-              if (!a.SameBytesHash(b)) return a.HashBefore(b);
-              const std::int64_t la = file.LengthOf(a), lb = file.LengthOf(b);
-              if (la != lb) return la < lb;
-              return a.Offset() < b.Offset();
-            });
+  const auto before = [&file](const RecordPrint& a, const RecordPrint& b) {
+    if (!a.SameBytesHash(b)) return a.HashBefore(b);
+    const std::int64_t la = file.LengthOf(a), lb = file.LengthOf(b);
+    if (la != lb) return la < lb;
+    return a.Offset() < b.Offset();
+  };
+  auto& prints = file.prints;
+  // A large file's halves are sorted side by side, then merged: the sort is most of what the
+  // comparison costs after the walk.
+  constexpr std::size_t kSortAlone = std::size_t{1} << 16;
+  if (prints.size() < kSortAlone) return std::sort(prints.begin(), prints.end(), before);
+  const auto middle = prints.begin() + static_cast<std::ptrdiff_t>(prints.size() / 2);
+  {
+    std::jthread upper([&] { std::sort(middle, prints.end(), before); });
+    std::sort(prints.begin(), middle, before);
+  }
+  std::inplace_merge(prints.begin(), middle, prints.end(), before);
 }
 
 RecordDiff DiffRecords(const PrintedFile& old, const PrintedFile& neu, const PrintedFile* deleted,
