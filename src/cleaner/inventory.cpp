@@ -138,11 +138,13 @@ class InventoryTally {
       return MoreShips(a.owner, b.owner);
     };
     // From the plan once the walk is done, so the table takes the room ship pruning gave back.
-    // Sized for the characters, each an id; owner ids no character has make it grow.
+    // Sized for the characters, each an id, and an eighth more for owner ids no character has;
+    // more of those make it grow.
     const PlanEntries& entries = walker.Plan().entries;
-    OwnerTable owners(static_cast<std::size_t>(std::count_if(
-        entries.begin(), entries.end(),
-        [](const PlanEntry& e) { return e.recordClass == RecordClass::kCharacter; })));
+    const auto characters = static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(),
+                      [](const PlanEntry& e) { return e.recordClass == RecordClass::kCharacter; }));
+    OwnerTable owners(characters + characters / 8);
     for (const PlanEntry& e : entries) {
       if (e.errorObject) continue;
       if (e.recordClass == RecordClass::kShip) owners.AddShip(e.id, e.length);
@@ -160,7 +162,7 @@ class InventoryTally {
         result.shipsWithoutCharacter += owner.Ships();
       }
       if (owner.Ships() == 0) return;
-      best.Offer({{owner.id, "", owner.Ships(), static_cast<std::int64_t>(owner.bytes)},
+      best.Offer({{owner.id, "", owner.Ships(), static_cast<std::int64_t>(owners.BytesOf(owner))},
                   owner.KeptCharacter()});
     });
     std::vector<Candidate> top = best.TakeSorted();

@@ -1,9 +1,10 @@
-// Ships per owner id, and which ids characters hold: 16 bytes a slot, four slots in five used at
-// most, in one flat table.
+// Ships per owner id, and which ids characters hold: 12 bytes a slot, four slots in five used at
+// most, in one flat table; the rare owner of over 4 GiB of ships keeps the rest aside.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,7 @@ class OwnerTable {
   struct Owner {
     std::uint32_t id = 0;
     std::uint32_t shipsAndFlags = 0;  // 0: an empty slot
-    std::uint64_t bytes = 0;
+    std::uint32_t bytesLow = 0;       // the bytes of its ships, less whole 4 GiB kept aside
 
     static constexpr std::uint32_t kCharacter = 1u << 31;      // a character has this id
     static constexpr std::uint32_t kKeptCharacter = 1u << 30;  // a kept one does
@@ -27,10 +28,16 @@ class OwnerTable {
   // Room for expected ids without growing: the table holds at most four slots in five.
   explicit OwnerTable(std::size_t expected) : slots_(RoomFor(expected)) {}
 
-  void AddShip(std::uint32_t id, std::int64_t bytes) {
+  void AddShip(std::uint32_t id, std::uint32_t bytes) {
     Owner& owner = Take(id);
     if (owner.Ships() < Owner::kShips) ++owner.shipsAndFlags;
-    owner.bytes += static_cast<std::uint64_t>(bytes);
+    const std::uint64_t sum = std::uint64_t{owner.bytesLow} + bytes;
+    owner.bytesLow = static_cast<std::uint32_t>(sum);
+    if (sum >> 32) bytesHigh_[id] += std::uint64_t{1} << 32;
+  }
+  std::uint64_t BytesOf(const Owner& owner) const {
+    const auto high = bytesHigh_.find(owner.id);
+    return owner.bytesLow + (high == bytesHigh_.end() ? 0 : high->second);
   }
   void AddCharacter(std::uint32_t id, bool kept) {
     Take(id).shipsAndFlags |= Owner::kCharacter | (kept ? Owner::kKeptCharacter : 0);
@@ -77,6 +84,7 @@ class OwnerTable {
   using Slots = std::vector<Owner>;
   Slots slots_;
   std::size_t used_ = 0;
+  std::map<std::uint32_t, std::uint64_t> bytesHigh_;
 };
 
 }  // namespace qel
