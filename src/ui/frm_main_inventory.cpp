@@ -11,8 +11,8 @@ void frmMain::ShowInventory() {
   bool taken = false;
   const bool completed = RunPass([&] {
     // A walker of its own: the window's parser and what it last found stay as they are.
-    RecordWalker walker(this);
-    walker.Init(this, this, global_.InputFileName());
+    RecordWalker walker(surface_.get());
+    walker.Init(surface_.get(), this, global_.InputFileName());
     if (walker.IsInitialized()) TakeInventoryNext(walker, kDefaultTop, inventory);
     walker.ParseFile("FilterDB");  // without a file, only the not-initialised box
     taken = walker.IsInitialized();
