@@ -60,6 +60,10 @@ class CDBCleaner : public CDBParser {
   // Writes dbout.sds, deleted_objects.sds and the manifest from the plan, reading the input once
   // more, in order, and sending each record straight to its place.
   void WriteOutputs(OutputCommit& commit, const FilterPlan& plan);
+  // Decodes the campaign header and adds its entry, the plan's first.
+  void AddHeaderToPlan(FilterPlan& plan);
+  // Stops the pass when the record classified from start reaches past the end of the file.
+  void RequireInsideFile(std::int64_t start) const;
   // Adds the entry of the record just classified, from start to dCursor, to the plan.
   void AddToPlan(FilterPlan& plan, std::int64_t start);
   // The dry run.

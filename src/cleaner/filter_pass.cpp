@@ -172,12 +172,7 @@ FilterPlan CDBCleaner::DecidePlan() {
   // The outputs are written from a second read of the input: a file that changed in between
   // must not give outputs made of two versions of it. A dry run writes nothing.
   if (!source_.Whole() && !dryRun_) source_.HashReads();
-  ParseCampaignHeader();
-  if (dCursor > UINT32_MAX) Fail(0, "the campaign header is over 4 GiB");
-  plan.entries.push_back({.offset = 0,
-                          .length = static_cast<std::uint32_t>(dCursor),
-                          .recordClass = RecordClass::kHeader,
-                          .group = OutputGroup::kCampaign});
+  AddHeaderToPlan(plan);
   boRemove = false;
   const bool everyCaption = frmMainRef->FollowsEveryCaption();
 
@@ -187,9 +182,7 @@ FilterPlan CDBCleaner::DecidePlan() {
     const std::int64_t start = dCursor;
     source_.KeepFrom(start);
     FilterNextObject();
-    if (dCursor > dFileLen)
-      Fail(start, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
-                      " bytes); nothing is written that is not in the input");
+    RequireInsideFile(start);
     AddToPlan(plan, start);
     // Two captions a record, for a surface that shows them: written as views of digits, never
     // as strings of their own.
@@ -214,6 +207,21 @@ FilterPlan CDBCleaner::DecidePlan() {
   frmMainRef->SetLabelCaption(Label::lblShipCnt, std::to_string(plan.shipsPruned));
   if (MessagesWanted()) ShowMessage("Ship removal complete.  Saving to file...", MessageIcon::None);
   return plan;
+}
+
+void CDBCleaner::AddHeaderToPlan(FilterPlan& plan) {
+  ParseCampaignHeader();
+  if (dCursor > UINT32_MAX) Fail(0, "the campaign header is over 4 GiB");
+  plan.entries.push_back({.offset = 0,
+                          .length = static_cast<std::uint32_t>(dCursor),
+                          .recordClass = RecordClass::kHeader,
+                          .group = OutputGroup::kCampaign});
+}
+
+void CDBCleaner::RequireInsideFile(std::int64_t start) const {
+  if (dCursor > dFileLen)
+    Fail(start, "the record reaches past the end of the file (" + std::to_string(dFileLen) +
+                    " bytes); nothing is written that is not in the input");
 }
 
 void CDBCleaner::AddToPlan(FilterPlan& plan, std::int64_t start) {

@@ -39,6 +39,8 @@ struct PlanEntry {
   RecordClass recordClass = RecordClass::kUnknown;
   OutputGroup group = OutputGroup::kOther;
   DropReason reason = DropReason::kKept;
+  // Noted by the passes that only look: the record could not be read as its class.
+  bool errorObject = false;
 
   bool Dropped() const { return reason != DropReason::kKept; }
 };

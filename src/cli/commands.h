@@ -23,5 +23,7 @@ int UsageError(std::ostream& err, const std::string& problem);
 int Report(const CommandLine& line, const CommandIo& io);
 int Filter(const CommandLine& line, const CommandIo& io);
 int Players(const CommandLine& line, const CommandIo& io);
+int Inventory(const CommandLine& line, const CommandIo& io);
+int Diff(const CommandLine& line, const CommandIo& io);
 
 }  // namespace qel::cli

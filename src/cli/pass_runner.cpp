@@ -23,6 +23,12 @@ int PassRunner::RunFull(const std::string& operand, std::istream& in) {
   return Guard(name, [&] { parser_.ParseSource("Full", StandardInputSource(in)); });
 }
 
+int PassRunner::RunBytes(const std::string& name, std::string_view parseType,
+                         std::string_view bytes) {
+  parser_.Init(&surface_, &surface_, name);
+  return Guard(name, [&] { parser_.ParseBytes(parseType, bytes); });
+}
+
 std::string PassRunner::InputName(const std::string& operand) {
   return IsStandardStream(operand) ? std::string(kStandardInputName) : operand;
 }

@@ -28,6 +28,8 @@ class PassRunner {
   // The same for a full parse of FILE as given on the command line: "-" parses standard input
   // as it arrives.
   int RunFull(const std::string& operand, std::istream& in);
+  // The same over bytes held in memory, named name in messages.
+  int RunBytes(const std::string& name, std::string_view parseType, std::string_view bytes);
   // The name a FILE operand has in messages.
   static std::string InputName(const std::string& operand);
 

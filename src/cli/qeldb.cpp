@@ -48,6 +48,21 @@ const CommandSpec kCommands[] = {
      "(xlsx). The format follows --format, else PATH's extension (.xlsx: a\n"
      "workbook). PATH - writes the tab-delimited text to standard output. FILE may\n"
      "be -.\n"},
+    {"inventory", OptionRules{{"top"}, {"json"}}, Inventory, "inventory FILE [--json] [--top N]\n",
+     "One walk, records framed as the filter pass frames them: records, bytes,\n"
+     "share and smallest, median and largest record per class tag; records and\n"
+     "bytes per group of the filter pass and per drop reason; the N largest\n"
+     "records (default 10); how many characters own how many ships, and the\n"
+     "owners of the most ships. Writes nothing. FILE must be a file, never -.\n"},
+    {"diff", OptionRules{{"deleted"}, {"json", "list"}}, Diff,
+     "diff OLD NEW [--deleted DELETED] [--json] [--list]\n",
+     "Records of OLD and NEW matched by their bytes (XXH3-128 and length): the\n"
+     "header fields that differ, records and bytes per class only in OLD, only\n"
+     "in NEW and in both, and the roster's changes. --list names each record\n"
+     "only in one of them. With --deleted, the proof that a filter pass lost\n"
+     "and added nothing: every record of OLD is in NEW or DELETED exactly once\n"
+     "(exit 1 and the first records that break it otherwise). One of OLD and\n"
+     "NEW may be -, read whole into memory.\n"},
 };
 
 const CommandSpec* FindCommand(std::string_view name) {

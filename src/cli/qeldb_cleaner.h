@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "db_cleaner.h"
+#include "record_walker.h"
 
 namespace qel::cli {
 
@@ -14,9 +14,9 @@ struct FullParseCounts {
   std::int64_t errorObjects = 0;
 };
 
-class QeldbCleaner : public CDBCleaner {
+class QeldbCleaner : public RecordWalker {
  public:
-  using CDBCleaner::CDBCleaner;
+  using RecordWalker::RecordWalker;
 
   // The statistics pane's numbers after a full parse.
   FullParseCounts Counts() const { return {iHumanChars, iAIChars, dShipObjects, dErrorObjects}; }

@@ -86,6 +86,15 @@ class ByteSource {
     if (offset + kFetchAhead > fetchedTo_) FetchAhead(offset + kFetchAhead);
   }
 
+  // Through a view, lets the process forget the pages around offset, which a read aside from
+  // the walk brought in (the system maps up to a few megabytes for one read).
+  void ForgetAround(std::int64_t offset) const {
+    constexpr std::int64_t kAround = std::int64_t{4} << 20;
+    if (view_)
+      view_->Release(std::max<std::int64_t>(0, offset - kAround),
+                     std::min(size_, offset + kAround));
+  }
+
   // The 4 bytes at offset, low byte first; the caller has checked Contains(offset, 4).
   std::uint32_t Le32(std::int64_t offset) const { return Le32(At(offset, 4)); }
   // The same of 4 bytes already at hand.

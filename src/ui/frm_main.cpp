@@ -117,6 +117,7 @@ void frmMain::ConnectCommands() {
   on(mnuActionParsePlayer_, &QAction::triggered, &frmMain::PlayerParse);
   on(mnuActionParseMap_, &QAction::triggered, &frmMain::MapParse);
   on(mnuActionPreviewFilter_, &QAction::triggered, &frmMain::PreviewFilter, cmdFilterDB_);
+  on(mnuActionInventory_, &QAction::triggered, &frmMain::ShowInventory);
   on(mnuHelpAbout_, &QAction::triggered, &frmMain::About);
   on(cmdParseFull_, &QPushButton::clicked, &frmMain::ParseFullButton, cmdParseFull_);
   on(cmdFilterDB_, &QPushButton::clicked, &frmMain::FilterDB, cmdFilterDB_);
@@ -130,9 +131,9 @@ void frmMain::CenterOnScreen() {
 }
 
 void frmMain::SetCommandsEnabled(bool enabled) {
-  for (QAction* action :
-       {mnuFileSelectInputFile_, mnuFileSaveResults_, mnuFileExit_, mnuActionParseFull_,
-        mnuActionParsePlayer_, mnuActionParseMap_, mnuActionPreviewFilter_, mnuHelpAbout_})
+  for (QAction* action : {mnuFileSelectInputFile_, mnuFileSaveResults_, mnuFileExit_,
+                          mnuActionParseFull_, mnuActionParsePlayer_, mnuActionParseMap_,
+                          mnuActionPreviewFilter_, mnuActionInventory_, mnuHelpAbout_})
     action->setEnabled(enabled);
   for (QPushButton* button : {cmdOpenInputFile_, cmdParseFull_, cmdOutputCSV_, cmdFilterDB_})
     button->setEnabled(enabled);

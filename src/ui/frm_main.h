@@ -76,6 +76,8 @@ class frmMain : public QMainWindow, private SurfaceView {
   void FilterDB();
   // The filter pass's dry run in a dialog, from which the pass itself can be run.
   void PreviewFilter();
+  // What fills the input file, taken in one walk, in a dialog.
+  void ShowInventory();
   void OutputCSV();
   void About();
 
@@ -132,6 +134,7 @@ class frmMain : public QMainWindow, private SurfaceView {
   QAction* mnuActionParsePlayer_ = nullptr;
   QAction* mnuActionParseMap_ = nullptr;
   QAction* mnuActionPreviewFilter_ = nullptr;
+  QAction* mnuActionInventory_ = nullptr;
   QAction* mnuHelpAbout_ = nullptr;
 
   int commandDepth_ = 0;

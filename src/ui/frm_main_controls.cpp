@@ -175,6 +175,7 @@ void frmMain::BuildMenus() {
   mnuActionParseMap_ = item(mnuParse, "mnuActionParseMap", "&Map");
   // "&Parse" holds P in this menu.
   mnuActionPreviewFilter_ = item(mnuAction, "mnuActionPreviewFilter", "Pre&view Filter...");
+  mnuActionInventory_ = item(mnuAction, "mnuActionInventory", "Database &Inventory...");
 
   QMenu* mnuHelp = menu(bar->addMenu(QStringLiteral("&Help")), "mnuHelp");
   mnuHelpAbout_ = item(mnuHelp, "mnuHelpAbout", "&About QELDBParser");

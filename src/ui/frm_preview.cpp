@@ -18,29 +18,13 @@
 #include <initializer_list>
 
 #include "design_font.h"
+#include "dialog_tables.h"
 #include "dropped_records_model.h"
 #include "tab_separated.h"
 
 namespace qel {
 
 namespace {
-
-// Every table's rows: one line of the dialog's font, fixed, so a large table opens at once.
-void UseLineRows(QTableView& table) {
-  table.verticalHeader()->hide();
-  table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 6);
-  table.setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table.setWordWrap(false);
-}
-
-QTableWidgetItem* Cell(const QVariant& value) {
-  auto* item = new QTableWidgetItem;
-  item->setData(Qt::DisplayRole, value);
-  if (value.typeId() != QMetaType::QString)
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return item;
-}
 
 // A small read-only table as high as its rows, up to maxRows of them; the first column takes
 // the room left.
@@ -54,7 +38,7 @@ QTableWidget* SmallTable(QWidget* parent, const char* name, const QStringList& h
   table->setFocusPolicy(Qt::NoFocus);
   for (int r = 0; r < static_cast<int>(rows.size()); ++r)
     for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
-      table->setItem(r, c, Cell(rows[r][c]));
+      table->setItem(r, c, TableCell(rows[r][c]));
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -89,13 +73,6 @@ QGroupBox* Group(QWidget* parent, const char* name, const QString& title,
   for (QWidget* widget : content) layout->addWidget(widget);
   if (stretch) layout->addStretch();
   return group;
-}
-
-QLabel* Text(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setWordWrap(true);
-  return label;
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& tip) {
@@ -178,17 +155,19 @@ frmPreview::frmPreview(const FilterPreview& preview, const std::vector<Retention
 
   auto* layout = new QVBoxLayout(this);
   layout->setObjectName(QStringLiteral("layPreview"));
-  layout->addWidget(Text(this, "lblIntro",
-                         QStringLiteral("Filter DB would move these records to deleted_objects.sds "
-                                        "and keep the others in dbout.sds. Nothing has been "
-                                        "written yet.")));
+  layout->addWidget(
+      WrappedLabel(this, "lblIntro",
+                   QStringLiteral("Filter DB would move these records to deleted_objects.sds "
+                                  "and keep the others in dbout.sds. Nothing has been "
+                                  "written yet.")));
 
-  QGroupBox* grpTotals = Group(this, "grpTotals", QStringLiteral("Totals"),
-                               {TotalsTable(this, preview),
-                                Text(this, "lblDeduct",
-                                     QStringLiteral("Objects to deduct from the object count: %1")
-                                         .arg(preview.DeductCount()))},
-                               true);
+  QGroupBox* grpTotals =
+      Group(this, "grpTotals", QStringLiteral("Totals"),
+            {TotalsTable(this, preview),
+             WrappedLabel(this, "lblDeduct",
+                          QStringLiteral("Objects to deduct from the object count: %1")
+                              .arg(preview.DeductCount()))},
+            true);
   QGroupBox* grpRetention =
       Group(this, "grpRetention", QStringLiteral("AI characters by retention value"),
             {RetentionTable(this, aiRetention)}, true);
@@ -204,7 +183,7 @@ frmPreview::frmPreview(const FilterPreview& preview, const std::vector<Retention
     // "An interrupted commit is pending; the next pass completes it (the new set is whole)."
     QString line = QString::fromStdString(PendingText(pending)) + QLatin1Char('.');
     line[0] = line[0].toUpper();
-    layout->addWidget(Text(this, "lblCommitPending", line));
+    layout->addWidget(WrappedLabel(this, "lblCommitPending", line));
   }
 
   tblDropped_ = DroppedTable(this, std::move(dropped));

@@ -33,6 +33,9 @@ struct BadInput {
   const char* what;
   std::string bytes;
   Expect report, filter, players;
+  // inventory, and diff with the file as OLD or NEW: framed as the filter pass frames it, as the
+  // full parse frames it where the filter pass would refuse it; no boxes.
+  Expect looking;
 };
 
 // Runs the three commands on the bytes; a failure leaves the old outputs and the input as they
@@ -70,6 +73,18 @@ void RunAll(const BadInput& c, const std::string& path, const fs::path& out) {
   if (players.code != 0) {
     EXPECT_EQ(ReadWholeFile(exported), "old export") << c.what;
   }
+  const QeldbResult inventory = Qeldb({"inventory", path});
+  EXPECT_EQ(inventory.code, c.looking.code) << c.what;
+  EXPECT_EQ(inventory.err, Fill(c.looking.err, path)) << c.what;
+  const std::string good = (out / "good.sds").string();
+  std::ofstream(good, std::ios::binary) << sds::HeaderBytes({});
+  for (const auto& args : {std::vector<std::string>{"diff", path, good},
+                           std::vector<std::string>{"diff", good, path}}) {
+    const QeldbResult diff = Qeldb(args);
+    EXPECT_EQ(diff.code, c.looking.code) << c.what << ": " << args[1];
+    EXPECT_EQ(diff.err, Fill(c.looking.err, path)) << c.what << ": " << args[1];
+  }
+  fs::remove(good);
   EXPECT_EQ(ReadWholeFile(path), before) << c.what;
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out)) ++entries;
@@ -92,9 +107,11 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
        "",
        {1, "@: byte 20" + tooShort},
        {1, "@: byte 20" + tooShort},
+       {1, "@: byte 20" + tooShort},
        {1, "@: byte 20" + tooShort}},
       {"one byte",
        "x",
+       {1, "@: byte 20" + tooShort},
        {1, "@: byte 20" + tooShort},
        {1, "@: byte 20" + tooShort},
        {1, "@: byte 20" + tooShort}},
@@ -102,9 +119,11 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
        kH.substr(0, kH.size() - 1),
        {1, "@: byte " + std::to_string(kH.size() - 4) + tooShort},
        {1, "@: byte " + std::to_string(kH.size() - 4) + tooShort},
+       {1, "@: byte " + std::to_string(kH.size() - 4) + tooShort},
        {1, "@: byte " + std::to_string(kH.size() - 4) + tooShort}},
       {"a mission count over 32767",
        sds::HeaderBytes(missions),
+       {1, "@: byte 94: mission count 40000 is over 32767\n"},
        {1, "@: byte 94: mission count 40000 is over 32767\n"},
        {1, "@: byte 94: mission count 40000 is over 32767\n"},
        {1, "@: byte 94: mission count 40000 is over 32767\n"}},
@@ -112,11 +131,13 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
        sds::HeaderBytes(lead0),
        {1, "@: byte 20: lead text length is 0\n"},
        {1, "@: byte 20: lead text length is 0\n"},
+       {1, "@: byte 20: lead text length is 0\n"},
        {1, "@: byte 20: lead text length is 0\n"}},
       {"a shown value with its top bit set reads as 0",
        sds::HeaderBytes(topBit),
        {0, ""},
        {0, Closing(0, 0)},
+       {0, ""},
        {0, ""}},
       // The filter pass takes it as 8 bytes: the next 4 (the ship's first) read as a tag length
       // of 1, an empty tag, kept among the others; then the ship.
@@ -124,7 +145,8 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
        kH + sds::Le32(1) + sds::Le32(0) + ship,
        {1, "@: byte " + kHAt + ": record size is 0; the walk cannot go on\n"},
        {0, "Error in FilterNextObject function\n" + Closing(1, 1)},
-       {1, "@: byte " + kHAt + ": record size is 0; the walk cannot go on\n"}},
+       {1, "@: byte " + kHAt + ": record size is 0; the walk cannot go on\n"},
+       {0, ""}},
       {"a record size over 32767",
        kH + sds::RawFrame(40000, 11, sds::kShipTag, "") + ship,
        {0, "@: byte " + kHAt +
@@ -134,12 +156,17 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
         "@: byte " + kHAt + ": record size 40000 is over 32767; the record cannot be classified\n"},
        {0, "@: byte " + kHAt +
                ": warning: record size 40000 is over 32767; the walk resumes at byte " +
+               std::to_string(kH.size() + 23) + "\n"},
+       {0, "@: byte " + kHAt +
+               ": warning: record size 40000 is over 32767; the walk resumes at byte " +
                std::to_string(kH.size() + 23) + "\n"}},
       {"a tag length of 0",
        kH + sds::RawFrame(20, 0, "", std::string(16, 'x')) + ship,
        {0, "@: byte " + kHAt + ": warning: tag length is 0; the walk resumes at byte " +
                std::to_string(kH.size() + 28) + "\n"},
        {1, "@: byte " + kHAt + ": tag length is 0; the record cannot be classified\n"},
+       {0, "@: byte " + kHAt + ": warning: tag length is 0; the walk resumes at byte " +
+               std::to_string(kH.size() + 28) + "\n"},
        {0, "@: byte " + kHAt + ": warning: tag length is 0; the walk resumes at byte " +
                std::to_string(kH.size() + 28) + "\n"}},
       {"a tag length over 32767",
@@ -151,11 +178,15 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
         "@: byte " + kHAt + ": tag length 40000 is over 32767; the record cannot be classified\n"},
        {0, "@: byte " + kHAt +
                ": warning: tag length 40000 is over 32767; the walk resumes at byte " +
+               std::to_string(kH.size() + 28) + "\n"},
+       {0, "@: byte " + kHAt +
+               ": warning: tag length 40000 is over 32767; the walk resumes at byte " +
                std::to_string(kH.size() + 28) + "\n"}},
       {"a map of 200 x 200",
        kH + sds::MapDescRecord(200, 200) + sds::MapHexRecord(),
        {0, ""},
        {0, Closing(2, 0)},
+       {0, ""},
        {0, ""}},
       {"a map-hex tag mismatch",
        kH + sds::MapDescRecord(1, 2) + sds::MapHexRecord() + mismatch,
@@ -168,6 +199,9 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
                Closing(1, 0)},
        {0, "Error reading in ParseMapHex\n@: byte " + kHAt +
                ": warning: 1 of 2 map-hex records of the map description do not carry the map-hex "
+               "tag\n"},
+       {0, "@: byte " + kHAt +
+               ": warning: 1 of 2 map-hex records of the map description do not carry the map-hex "
                "tag\n"}},
       {"a last record reaching past the end",
        kH + ship.substr(0, 100),
@@ -177,11 +211,14 @@ TEST(BadInputs, EveryCommandAnswersAsOddInputSays) {
                std::to_string(kH.size() + 100) +
                " bytes); nothing is written that is not in the input\n"},
        {0, "@: byte " + kHAt + ": warning: the record reaches past the end of the file (" +
+               std::to_string(kH.size() + 100) + " bytes); the missing bytes read as zero\n"},
+       {0, "@: byte " + kHAt + ": warning: the record reaches past the end of the file (" +
                std::to_string(kH.size() + 100) + " bytes); the missing bytes read as zero\n"}},
       {"a character with ship count 0",
        kH + sds::CharacterRecord({.id = 3, .ships = {}, .shipCount = 0}) + sds::ShipRecord(3),
        {0, ""},
        {0, Closing(2, 0)},
+       {0, ""},
        {0, ""}},
   };
   for (const auto& c : cases) {

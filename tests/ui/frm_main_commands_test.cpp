@@ -23,7 +23,8 @@ const RecordedBox kNotInitialised{QStringLiteral("Error: Parse engire not intial
                                   MessageIcon::Error};
 const std::string kAllCommands =
     "mnuFileSelectInputFile mnuFileSaveResults mnuFileExit mnuActionParseFull "
-    "mnuActionParsePlayer mnuActionParseMap mnuActionPreviewFilter mnuHelpAbout cmdOpenInputFile "
+    "mnuActionParsePlayer mnuActionParseMap mnuActionPreviewFilter mnuActionInventory mnuHelpAbout "
+    "cmdOpenInputFile "
     "cmdParseFull cmdOutputCSV cmdFilterDB ";
 
 const Pane kPanes[] = {Pane::txtCampaignInfo, Pane::txtMapInfo, Pane::txtPlayerInfo,

@@ -185,11 +185,13 @@ TEST(MainWindowLayout, MenusHoldTheirItemsInOrder) {
       QStringList({"Select &Input File:mnuFileSelectInputFile", "&Save Results:mnuFileSaveResults",
                    "-:mnuFileSeparator", "E&xit:mnuFileExit"}));
   QMenu& mnuAction = w.Find<QMenu>("mnuAction");
-  ASSERT_EQ(mnuAction.actions().size(), 2);
+  ASSERT_EQ(mnuAction.actions().size(), 3);
   EXPECT_EQ(mnuAction.actions()[0]->menu(), &w.Find<QMenu>("mnuParse"));
   EXPECT_EQ(mnuAction.actions()[0]->text(), "&Parse");
   EXPECT_EQ(mnuAction.actions()[1]->text() + ':' + mnuAction.actions()[1]->objectName(),
             "Pre&view Filter...:mnuActionPreviewFilter");
+  EXPECT_EQ(mnuAction.actions()[2]->text() + ':' + mnuAction.actions()[2]->objectName(),
+            "Database &Inventory...:mnuActionInventory");
   EXPECT_EQ(captions(w.Find<QMenu>("mnuParse")),
             QStringList({"&Full:mnuActionParseFull", "&Player:mnuActionParsePlayer",
                          "&Map:mnuActionParseMap"}));

@@ -65,10 +65,19 @@ class WindowHarness {
 
 // Every command of the window, in the order EnabledCommands lists them.
 inline constexpr const char* kCommandNames[] = {
-    "mnuFileSelectInputFile", "mnuFileSaveResults",   "mnuFileExit",
-    "mnuActionParseFull",     "mnuActionParsePlayer", "mnuActionParseMap",
-    "mnuActionPreviewFilter", "mnuHelpAbout",         "cmdOpenInputFile",
-    "cmdParseFull",           "cmdOutputCSV",         "cmdFilterDB",
+    "mnuFileSelectInputFile",
+    "mnuFileSaveResults",
+    "mnuFileExit",
+    "mnuActionParseFull",
+    "mnuActionParsePlayer",
+    "mnuActionParseMap",
+    "mnuActionPreviewFilter",
+    "mnuActionInventory",
+    "mnuHelpAbout",
+    "cmdOpenInputFile",
+    "cmdParseFull",
+    "cmdOutputCSV",
+    "cmdFilterDB",
 };
 
 }  // namespace qel::test
