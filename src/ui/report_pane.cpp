@@ -318,6 +318,14 @@ qsizetype ReportPane::PreviousPosition(qsizetype from, bool words) const {
                      words ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
 }
 
+qsizetype ReportPane::PreviousCodePoint(qsizetype from) const {
+  if (from <= 0) return 0;
+  const QString& text = text_.Text();
+  if (from >= 2 && text.at(from - 1).isLowSurrogate() && text.at(from - 2).isHighSurrogate())
+    return from - 2;
+  return from - 1;
+}
+
 qsizetype ReportPane::MoveVertically(qsizetype from, int visualLines) {
   int line = 0;
   QTextLine visual = VisualLineOf(from, &line);

@@ -108,12 +108,21 @@ class ReportPane : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  // How an edit joins the undo steps, as a Qt text box groups them: a run of typing is one
+  // step, so is a run of single characters deleted, and typing goes on a paste's step.
+  enum class Step {
+    Own,         // a step nothing joins (a line break typed or deleted, a selection deleted)
+    Typed,       // joins the typing or paste it continues; typing may go on
+    Pasted,      // a step of its own that typing may go on
+    DeletedOne,  // a character deleted: joins the deletes it continues
+    Replayed,    // an undo or redo making its edit
+  };
   struct Edit {
     qsizetype at;
     QString removed;
     QString inserted;
-    qsizetype cursorBefore;
-    qsizetype anchorBefore;
+    bool takesTyping = false;
+    bool takesDeletes = false;
   };
 
   // The line's layout, made when first needed; its visual lines counted into wrapped_.
@@ -137,10 +146,15 @@ class ReportPane : public QAbstractScrollArea {
   qsizetype MoveVertically(qsizetype from, int visualLines);
   qsizetype NextPosition(qsizetype from, bool words) const;
   qsizetype PreviousPosition(qsizetype from, bool words) const;
+  // One character back as Backspace takes it: a code point, both halves of a surrogate pair.
+  qsizetype PreviousCodePoint(qsizetype from) const;
   std::pair<qsizetype, qsizetype> WordAt(qsizetype position) const;
   // Replaces the selection (or [from, to)) with text, the caret after it.
-  void ReplaceRange(qsizetype from, qsizetype to, const QString& text, bool mergeTyping = false);
-  void DeleteSelectionOr(qsizetype from, qsizetype to);
+  void ReplaceRange(qsizetype from, qsizetype to, const QString& text, Step step = Step::Own);
+  // Records the edit just made as an undo step, or joins it to the last one.
+  void RecordStep(Edit edit, Step step);
+  // Deletes the selection, or else [from, to) as one character deleted.
+  void DeleteSelectionOr(qsizetype from, qsizetype to, bool oneCharacter = false);
   void SelectionChanged();
   void CopyToSelectionClipboard() const;
   void RestartBlink();
@@ -166,7 +180,6 @@ class ReportPane : public QAbstractScrollArea {
   QBasicTimer autoScroll_;
   std::vector<Edit> undo_;
   std::vector<Edit> redo_;       // the edits undone, the last undone last
-  bool replaying_ = false;       // an undo or redo is making its edit
   QElapsedTimer doubleClicked_;  // since the last double click, for a third click
   // What the signals last told, so that each fires on a change only.
   qsizetype toldCursor_ = 0;

@@ -12,6 +12,26 @@
 
 namespace qel {
 
+namespace {
+
+// Whether a key's text is typed into the text, as a Qt text box takes it: what prints (a
+// character beyond the 16-bit range whole, as its two halves), format marks, private use
+// characters and tabs, and nothing typed with Ctrl.
+bool IsTypedText(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (text.isEmpty()) return false;
+  const QChar first = text.at(0);
+  if (first.category() == QChar::Other_Format) return true;
+  if (event.modifiers() == Qt::ControlModifier ||
+      event.modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
+    return false;
+  return first.isPrint() || first.category() == QChar::Other_PrivateUse ||
+         (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) ||
+         first == QLatin1Char('\t');
+}
+
+}  // namespace
+
 bool ReportPane::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     // The keys the pane takes are not the window's shortcuts while it has the focus.
@@ -19,8 +39,8 @@ bool ReportPane::event(QEvent* event) {
     const bool plain =
         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QString text = key->text();
-    if ((plain && !readOnly_ && !text.isEmpty() && text.at(0).isPrint()) ||
-        key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) ||
+    if ((plain && !readOnly_ && IsTypedText(*key)) || key->matches(QKeySequence::Copy) ||
+        key->matches(QKeySequence::SelectAll) ||
         key->matches(QKeySequence::MoveToStartOfDocument) ||
         key->matches(QKeySequence::MoveToEndOfDocument) ||
         key->matches(QKeySequence::SelectStartOfDocument) ||
@@ -30,7 +50,8 @@ bool ReportPane::event(QEvent* event) {
         (!readOnly_ && (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
                         key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
                         key->matches(QKeySequence::DeleteStartOfWord) ||
-                        key->matches(QKeySequence::DeleteEndOfWord)))) {
+                        key->matches(QKeySequence::DeleteEndOfWord) ||
+                        key->matches(QKeySequence::DeleteEndOfLine)))) {
       event->accept();
       return true;
     }
@@ -160,28 +181,31 @@ void ReportPane::keyPressEvent(QKeyEvent* event) {
   } else if (event->matches(K::InsertParagraphSeparator)) {
     insertPlainText(QStringLiteral("\n"));
   } else if (event->matches(K::InsertLineSeparator)) {
-    insertPlainText(QString(QChar::LineSeparator));
+    ReplaceRange(selFrom, selTo, QString(QChar::LineSeparator), Step::Typed);
+  } else if (event->key() == Qt::Key_Backspace &&
+             !(event->modifiers() & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier))) {
+    DeleteSelectionOr(cursor_, PreviousCodePoint(cursor_), true);
   } else if (event->matches(K::Delete)) {
-    DeleteSelectionOr(cursor_, NextPosition(cursor_, false));
+    DeleteSelectionOr(cursor_, NextPosition(cursor_, false), true);
+  } else if (event->matches(K::Backspace)) {
+    DeleteSelectionOr(cursor_, PreviousCodePoint(cursor_), true);
+  } else if (event->matches(K::DeleteEndOfLine)) {
+    // From the anchor to the end of the caret's line (the line break stays), as a Qt text box
+    // extends its selection there and deletes it.
+    const qsizetype end = text_.LineEnd(text_.LineOf(cursor_));
+    if (anchor_ != end) ReplaceRange(std::min(anchor_, end), std::max(anchor_, end), {});
   } else if (event->matches(K::DeleteEndOfWord)) {
     DeleteSelectionOr(cursor_, NextPosition(cursor_, true));
   } else if (event->matches(K::DeleteStartOfWord)) {
     DeleteSelectionOr(cursor_, PreviousPosition(cursor_, true));
-  } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
-    // One character back (both halves of a surrogate pair).
-    qsizetype back = cursor_ - 1;
-    if (back > 0 && text_.Text().at(back).isLowSurrogate() &&
-        text_.Text().at(back - 1).isHighSurrogate())
-      --back;
-    DeleteSelectionOr(cursor_, std::max<qsizetype>(back, 0));
   } else {
     const QString text = event->text();
     const bool tab = !text.isEmpty() && text.at(0) == QLatin1Char('\t');
-    if (text.isEmpty() || (!text.at(0).isPrint() && !tab) || (tab && tabChangesFocus_)) {
+    if (!IsTypedText(*event) || (tab && tabChangesFocus_)) {
       event->ignore();
       return;
     }
-    ReplaceRange(selFrom, selTo, text, true);
+    ReplaceRange(selFrom, selTo, text, Step::Typed);
     return;
   }
   if (!vertical) wantedX_ = -1;
@@ -201,7 +225,7 @@ void ReportPane::inputMethodEvent(QInputMethodEvent* event) {
       from = std::clamp<qsizetype>(cursor_ + event->replacementStart(), 0, text_.Size());
       to = std::clamp<qsizetype>(from + event->replacementLength(), from, text_.Size());
     }
-    ReplaceRange(from, to, event->commitString());
+    ReplaceRange(from, to, event->commitString(), Step::Pasted);
   }
   event->accept();
 }

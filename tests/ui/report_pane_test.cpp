@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "line_indexed_text.h"
+#include "pane_and_oracle.h"
 
 namespace qel::test {
 namespace {
@@ -251,6 +252,149 @@ TEST(ReportPane, UndoAndRedoWithTheSignalsOfAQtTextBox) {
   EXPECT_EQ(paneTold.undo, editTold.undo) << "undoAvailable";
   EXPECT_EQ(paneTold.redo, editTold.redo) << "redoAvailable";
   EXPECT_EQ(editTold.redo, (std::vector<bool>{true, false, true})) << "the oracle's redoAvailable";
+}
+
+// The steps undo takes back, as QPlainTextEdit groups them: a run of typing, a run of single
+// characters deleted, a paste with the typing after it; a line break is a step of its own. Each
+// case is undone to its start and redone to its end, both boxes compared at every step.
+TEST(ReportPane, UndoTakesBackTheStepsQPlainTextEditTakes) {
+  struct Case {
+    const char* what;
+    const char* text;  // the caret at its end
+    std::vector<BoxStep> steps;
+    int undoSteps;  // as the oracle counts them
+  } const cases[] = {
+      {"typing, a line break, typing", "", {Type("ab cd"), Press(Qt::Key_Return), Type("ef")}, 3},
+      {"typing on after a caret moved off and back",
+       "",
+       {Type("ab"), Press(Qt::Key_Left), Press(Qt::Key_Right), Type("cd")},
+       1},
+      {"typing elsewhere starts a step", "", {Type("ab"), Press(Qt::Key_Left), Type("cd")}, 2},
+      {"Backspaces after typing",
+       "",
+       {Type("abcd"), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace), Type("xy")},
+       3},
+      {"Backspace and Delete in one run",
+       "abcdef",
+       {Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Backspace), Press(Qt::Key_Delete),
+        Press(Qt::Key_Delete)},
+       1},
+      {"Delete at the start",
+       "abcdef",
+       {Press(Qt::Key_Home), Press(Qt::Key_Delete), Press(Qt::Key_Delete)},
+       1},
+      {"a line break deleted is a step of its own",
+       "ab\ncd",
+       {Press(Qt::Key_Backspace), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace),
+        Press(Qt::Key_Backspace)},
+       3},
+      {"a selection deleted, then Backspaces",
+       "abcdef",
+       {Press(Qt::Key_Left, Qt::ShiftModifier), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace),
+        Press(Qt::Key_Backspace)},
+       2},
+      {"words deleted one step each",
+       "one two three",
+       {Press(Qt::Key_Backspace, Qt::ControlModifier),
+        Press(Qt::Key_Backspace, Qt::ControlModifier)},
+       2},
+      {"typing over a selection, typing on",
+       "abcd",
+       {Press(Qt::Key_Left, Qt::ShiftModifier), Press(Qt::Key_Left, Qt::ShiftModifier), Type("xy")},
+       1},
+      {"a paste after typing, typing on",
+       "",
+       {Type("ab"),
+        [](QWidget* box, QWidget*) {
+          QGuiApplication::clipboard()->setText(QStringLiteral("P\nQ"));
+          QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        },
+        Type("cd")},
+       2},
+      {"select all, cut, paste",
+       "one\ntwo",
+       {Press(Qt::Key_A, Qt::ControlModifier), Press(Qt::Key_X, Qt::ControlModifier),
+        Press(Qt::Key_V, Qt::ControlModifier)},
+       2},
+      {"typing after an undo starts a step",
+       "",
+       {Type("ab"), Press(Qt::Key_Return), Press(Qt::Key_Z, Qt::ControlModifier), Type("x")},
+       2},
+      {"tabs and line separators go on the typing",
+       "",
+       {Type("a\tb"), Press(Qt::Key_Return, Qt::ShiftModifier), Type("c")},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaneAndOracle both{QString::fromUtf8(c.text)};
+    both.Do(Press(Qt::Key_End, Qt::ControlModifier));
+    for (const BoxStep& step : c.steps) both.Do(step);
+    ASSERT_EQ(both.Differences(), "") << "after the keys";
+    int undone = 0;
+    while (both.edit.document()->isUndoAvailable() && undone < 20) {
+      both.Do([](QWidget* box, QWidget*) { QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); });
+      ++undone;
+      ASSERT_EQ(both.Differences(), "") << "after undo " << undone;
+    }
+    EXPECT_EQ(undone, c.undoSteps) << "the oracle's own steps";
+    for (int redone = 1; redone <= undone; ++redone) {
+      both.Do(Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
+      ASSERT_EQ(both.Differences(), "") << "after redo " << redone;
+    }
+  }
+}
+
+// A character beyond the 16-bit range is typed, moved over, deleted and hit whole: the caret
+// never lands between its two halves, wherever QPlainTextEdit's does not.
+TEST(ReportPane, ACharacterOfTwoHalvesIsTypedAndDeletedWhole) {
+  const QString grin = QString::fromUcs4(U"\U0001F600");
+  struct Case {
+    const char* what;
+    QString text;  // the caret at its end
+    std::vector<BoxStep> steps;
+  } const cases[] = {
+      {"typed by a key", QStringLiteral("a"), {PressText(grin), Type("b")}},
+      {"typed by the input method", QStringLiteral("a"), {[&grin](QWidget* box, QWidget*) {
+         QInputMethodEvent commit;
+         commit.setCommitString(grin);
+         QApplication::sendEvent(box, &commit);
+       }}},
+      {"Backspace", QStringLiteral("a") + grin, {Press(Qt::Key_Backspace)}},
+      {"Delete",
+       QStringLiteral("a") + grin + QStringLiteral("b"),
+       {Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Delete)}},
+      {"Left over it", grin + grin, {Press(Qt::Key_Left)}},
+      {"Left and Right", grin + grin, {Press(Qt::Key_Home), Press(Qt::Key_Right)}},
+      {"selected by Shift",
+       QStringLiteral("a") + grin,
+       {Press(Qt::Key_Home), Press(Qt::Key_Right, Qt::ShiftModifier),
+        Press(Qt::Key_Right, Qt::ShiftModifier)}},
+      {"typed, then undone",
+       QStringLiteral("a"),
+       {PressText(grin), PressText(grin), Press(Qt::Key_Z, Qt::ControlModifier)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaneAndOracle both(c.text);
+    both.Do(Press(Qt::Key_End, Qt::ControlModifier));
+    for (const BoxStep& step : c.steps) {
+      both.Do(step);
+      EXPECT_EQ(both.Differences(), "");
+    }
+  }
+  // Clicks and drags across every pixel of a line of them.
+  PaneAndOracle both(grin.repeated(6) + QStringLiteral("\nx"));
+  const int y = 4 + both.pane.fontMetrics().lineSpacing() / 2;
+  const int width = both.pane.fontMetrics().horizontalAdvance(grin.repeated(6));
+  for (int x = 0; x < width + 8; ++x) {
+    both.Do(Click({x, y}));
+    ASSERT_EQ(both.Differences(), "") << "a click at x " << x;
+    ASSERT_FALSE(both.pane.toPlainText().at(both.pane.cursorPosition()).isLowSurrogate());
+    both.Do(Click({2, y}));
+    both.Do(Click({x, y}, Qt::ShiftModifier));
+    ASSERT_EQ(both.Differences(), "") << "a selection to x " << x;
+  }
 }
 
 TEST(ReportPane, TabLeavesThePaneUnlessItTypesTabs) {
