@@ -89,6 +89,14 @@ void ReportPane::keyPressEvent(QKeyEvent* event) {
       --end;
     return std::min(end, text_.LineEnd(line));
   };
+  // Whether the caret is on the first (direction -1) or the last (1) visual line.
+  auto onEdge = [&](int direction) {
+    int line = 0;
+    const QTextLine visual = VisualLineOf(cursor_, &line);
+    return direction < 0 ? line == 0 && visual.lineNumber() == 0
+                         : line + 1 == text_.LineCount() &&
+                               visual.lineNumber() + 1 == LayoutOf(line).lineCount();
+  };
   auto page = [&](int direction, bool select) {
     // By the visual lines wholly in view, at least one.
     const int height = viewport()->height();
@@ -154,16 +162,21 @@ void ReportPane::keyPressEvent(QKeyEvent* event) {
   else if (event->matches(K::MoveToPreviousWord) || event->matches(K::SelectPreviousWord))
     move(PreviousPosition(cursor_, true), event->matches(K::SelectPreviousWord));
   else if (event->matches(K::MoveToNextLine) || event->matches(K::SelectNextLine)) {
-    move(MoveVertically(cursor_, 1), event->matches(K::SelectNextLine));
+    // On the last line, as a Qt text box: a move does nothing (the selection stays), a
+    // selection goes to the end.
+    const bool select = event->matches(K::SelectNextLine);
+    if (!onEdge(1) || select) move(onEdge(1) ? text_.Size() : MoveVertically(cursor_, 1), select);
     vertical = true;
   } else if (event->matches(K::MoveToPreviousLine) || event->matches(K::SelectPreviousLine)) {
-    move(MoveVertically(cursor_, -1), event->matches(K::SelectPreviousLine));
+    const bool select = event->matches(K::SelectPreviousLine);
+    if (!onEdge(-1) || select) move(onEdge(-1) ? 0 : MoveVertically(cursor_, -1), select);
     vertical = true;
-  } else if (event->matches(K::MoveToNextPage) || event->matches(K::SelectNextPage))
-    page(1, event->matches(K::SelectNextPage));
-  else if (event->matches(K::MoveToPreviousPage) || event->matches(K::SelectPreviousPage))
-    page(-1, event->matches(K::SelectPreviousPage));
-  else if (event->matches(K::MoveToStartOfLine) || event->matches(K::SelectStartOfLine))
+  } else if (event->matches(K::MoveToNextPage) || event->matches(K::SelectNextPage)) {
+    if (!onEdge(1) || event->matches(K::SelectNextPage)) page(1, event->matches(K::SelectNextPage));
+  } else if (event->matches(K::MoveToPreviousPage) || event->matches(K::SelectPreviousPage)) {
+    if (!onEdge(-1) || event->matches(K::SelectPreviousPage))
+      page(-1, event->matches(K::SelectPreviousPage));
+  } else if (event->matches(K::MoveToStartOfLine) || event->matches(K::SelectStartOfLine))
     move(visualStart(), event->matches(K::SelectStartOfLine));
   else if (event->matches(K::MoveToEndOfLine) || event->matches(K::SelectEndOfLine))
     move(visualEnd(), event->matches(K::SelectEndOfLine));
