@@ -30,6 +30,7 @@ ReportPane::ReportPane(const QString& text, QWidget* parent) : QAbstractScrollAr
   setAttribute(Qt::WA_InputMethodEnabled);
   setInputMethodHints(Qt::ImhMultiLine);
   viewport()->setCursor(Qt::IBeamCursor);
+  setAcceptDrops(true);
   verticalScrollBar()->setSingleStep(1);
   setPlainText(text);
 }
@@ -237,6 +238,9 @@ void ReportPane::paintEvent(QPaintEvent* event) {
       layout.draw(&painter, QPointF(0, y), selections, area);
       if (caretShown_ && cursor_ >= start && cursor_ < start + length)
         layout.drawCursor(&painter, QPointF(0, y), static_cast<int>(cursor_ - start), kCursorWidth);
+      // Where a drag over the view would drop.
+      if (dropAt_ >= start && dropAt_ < start + length)
+        layout.drawCursor(&painter, QPointF(0, y), static_cast<int>(dropAt_ - start), kCursorWidth);
     }
     y += height;
   }

@@ -105,6 +105,10 @@ class ReportPane : public QAbstractScrollArea {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
@@ -157,8 +161,18 @@ class ReportPane : public QAbstractScrollArea {
   void DeleteSelectionOr(qsizetype from, qsizetype to, bool oneCharacter = false);
   void SelectionChanged();
   void CopyToSelectionClipboard() const;
+  // The selection as a copy or a drag carries it, as QPlainTextEdit gives it: no-break spaces
+  // as spaces, line separators as line breaks.
+  QString CarriedSelection() const;
   void RestartBlink();
+  // The selection a press and a move of the left button make, to the point.
+  void ExtendSelectionTo(QPoint point);
+  // One step of scrolling while the mouse is held outside the view, faster the further out.
   void AutoScroll();
+  // Drags the selection (a copy, or a move out of an editable pane) until it is dropped.
+  void StartDrag();
+  // Whether a drag carries what the pane can take here.
+  bool TakesDrop(const QDropEvent& event) const;
   // Frees the layouts set aside since the last event (references to them may have been held).
   void Settle();
 
@@ -173,7 +187,12 @@ class ReportPane : public QAbstractScrollArea {
   bool scrollBarPending_ = false;
   bool caretShown_ = false;
   bool selecting_ = false;
-  qreal wantedX_ = -1;  // where Up and Down aim, kept across them
+  bool mightDrag_ = false;  // pressed inside the selection: a drag if the mouse moves on
+  bool dragIn_ = false;     // something dragged is over the view
+  QPoint pressedAt_;
+  QPoint dragAt_;          // where the drag over the view is
+  qsizetype dropAt_ = -1;  // where a drop would go, shown by a caret
+  qreal wantedX_ = -1;     // where Up and Down aim, kept across them
   std::pair<qsizetype, qsizetype> selectingWord_{-1, -1};
   QPoint lastMouse_;
   QBasicTimer blink_;

@@ -18,14 +18,6 @@ QString Accelerated(const QString& text, QKeySequence::StandardKey key) {
   return keys.isEmpty() ? text : text + QLatin1Char('\t') + keys;
 }
 
-// What a copy carries, as QPlainTextEdit gives it: no-break spaces as spaces, line separators
-// as line breaks.
-QString ForClipboard(QString text) {
-  text.replace(QChar::Nbsp, QLatin1Char(' '));
-  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-  return text;
-}
-
 }  // namespace
 
 void ReportPane::setCursorPosition(qsizetype position, bool keepAnchor) {
@@ -37,6 +29,13 @@ void ReportPane::setCursorPosition(qsizetype position, bool keepAnchor) {
 QString ReportPane::selectedText() const {
   const qsizetype from = std::min(anchor_, cursor_);
   return text_.Text().mid(from, std::max(anchor_, cursor_) - from);
+}
+
+QString ReportPane::CarriedSelection() const {
+  QString text = selectedText();
+  text.replace(QChar::Nbsp, QLatin1Char(' '));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
 }
 
 void ReportPane::SelectionChanged() {
@@ -61,7 +60,7 @@ void ReportPane::TellChanges() {
 void ReportPane::CopyToSelectionClipboard() const {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (hasSelection() && clipboard->supportsSelection())
-    clipboard->setText(ForClipboard(selectedText()), QClipboard::Selection);
+    clipboard->setText(CarriedSelection(), QClipboard::Selection);
 }
 
 void ReportPane::selectAll() {
@@ -71,7 +70,7 @@ void ReportPane::selectAll() {
 }
 
 void ReportPane::copy() const {
-  if (hasSelection()) QGuiApplication::clipboard()->setText(ForClipboard(selectedText()));
+  if (hasSelection()) QGuiApplication::clipboard()->setText(CarriedSelection());
 }
 
 void ReportPane::cut() {

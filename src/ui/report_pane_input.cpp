@@ -1,5 +1,7 @@
 // The report pane's input: the keys QPlainTextEdit takes, the input method, the mouse.
+#include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -283,6 +285,8 @@ void ReportPane::mousePressEvent(QMouseEvent* event) {
         (point - lastMouse_).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
     doubleClicked_.invalidate();
     lastMouse_ = point;
+    pressedAt_ = point;
+    mightDrag_ = false;
     if (tripleClick) {
       const int line = text_.LineOf(HitTest(point));
       anchor_ = text_.LineStart(line);
@@ -290,7 +294,15 @@ void ReportPane::mousePressEvent(QMouseEvent* event) {
       SelectionChanged();
       return;
     }
-    setCursorPosition(HitTest(point), event->modifiers().testFlag(Qt::ShiftModifier));
+    const qsizetype at = HitTest(point);
+    const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+    if (!extend && hasSelection() && at >= std::min(anchor_, cursor_) &&
+        at <= std::max(anchor_, cursor_)) {
+      // Pressed inside the selection: it may be dragged; it stays until then.
+      mightDrag_ = true;
+      return;
+    }
+    setCursorPosition(at, extend);
   } else if (event->button() == Qt::MiddleButton && !readOnly_ &&
              QGuiApplication::clipboard()->supportsSelection()) {
     // X11's paste of the selection where the middle button is pressed.
@@ -304,12 +316,25 @@ void ReportPane::mousePressEvent(QMouseEvent* event) {
 
 void ReportPane::mouseMoveEvent(QMouseEvent* event) {
   Settle();
+  const QPoint point = event->position().toPoint();
+  if (mightDrag_) {
+    if ((point - pressedAt_).manhattanLength() > QApplication::startDragDistance()) StartDrag();
+    return;
+  }
   if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
-  lastMouse_ = event->position().toPoint();
-  const bool outside = lastMouse_.y() < 0 || lastMouse_.y() >= viewport()->height();
-  if (outside && !autoScroll_.isActive()) autoScroll_.start(50, this);
-  if (!outside) autoScroll_.stop();
-  const qsizetype at = HitTest(lastMouse_);
+  lastMouse_ = point;
+  ExtendSelectionTo(point);
+  // Held outside, the view scrolls; the first step after a tenth of a second, as a Qt text box.
+  if (event->source() == Qt::MouseEventNotSynthesized) {
+    if (viewport()->rect().contains(point))
+      autoScroll_.stop();
+    else if (!autoScroll_.isActive())
+      autoScroll_.start(100, this);
+  }
+}
+
+void ReportPane::ExtendSelectionTo(QPoint point) {
+  const qsizetype at = HitTest(point);
   if (selectingWord_.first >= 0) {
     // A drag after a double click selects whole words.
     const auto word = WordAt(at);
@@ -324,19 +349,52 @@ void ReportPane::mouseMoveEvent(QMouseEvent* event) {
   } else {
     setCursorPosition(at, true);
   }
-  ensureCursorVisible();
 }
 
 void ReportPane::AutoScroll() {
-  QScrollBar& bar = *verticalScrollBar();
-  bar.setValue(bar.value() + (lastMouse_.y() < 0 ? -1 : 1));
-  setCursorPosition(HitTest(lastMouse_), true);
+  // As QPlainTextEdit: a step of a line each time, the next one after 4900 ms over the square
+  // of how far out the mouse is (at least 7 pixels); a drag scrolls within 20 pixels of the edge.
+  QRect visible = viewport()->rect();
+  QPoint point;
+  if (dragIn_) {
+    point = dragAt_;
+    const int inX = std::min(visible.width() / 3, 20);
+    const int inY = std::min(visible.height() / 3, 20);
+    visible.adjust(inX, inY, -inX, -inY);
+  } else {
+    point = viewport()->mapFromGlobal(QCursor::pos());
+    lastMouse_ = point;
+    ExtendSelectionTo(point);
+    if (visible.contains(point)) autoScroll_.stop();
+  }
+  const int deltaY =
+      std::max(point.y() - visible.top(), visible.bottom() - point.y()) - visible.height();
+  const int deltaX =
+      std::max(point.x() - visible.left(), visible.right() - point.x()) - visible.width();
+  const int delta = std::max(deltaX, deltaY);
+  if (delta < 0) return;
+  const int out = std::max(delta, 7);
+  autoScroll_.start(4900 / (out * out), this);
+  if (deltaY > 0)
+    verticalScrollBar()->triggerAction(point.y() < visible.center().y()
+                                           ? QAbstractSlider::SliderSingleStepSub
+                                           : QAbstractSlider::SliderSingleStepAdd);
 }
 
 void ReportPane::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  if (mightDrag_) {
+    // A click inside the selection, with no drag, places the caret.
+    mightDrag_ = false;
+    selecting_ = false;
+    setCursorPosition(HitTest(event->position().toPoint()));
+    return;
+  }
   selecting_ = false;
-  autoScroll_.stop();
+  if (autoScroll_.isActive() && event->source() == Qt::MouseEventNotSynthesized) {
+    autoScroll_.stop();
+    ensureCursorVisible();
+  }
   CopyToSelectionClipboard();
 }
 

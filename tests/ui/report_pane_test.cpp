@@ -534,7 +534,9 @@ TEST(ReportPane, TheMouseSelectsAndADoubleClickTakesAWord) {
   EXPECT_EQ(pane.cursorPosition(), 0);
   QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 4 + line + line / 2));
   EXPECT_EQ(pane.selectedText(), "first line\n");
-  // A drag from the start of the second line to the start of the third.
+  // A drag from the start of the second line to the start of the third (a click first: a press
+  // inside the selection would drag the selection away).
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(2, 4 + line / 2));
   QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(2, 4 + line + line / 2));
   QTest::mouseMove(viewport, QPoint(2, 4 + 2 * line + line / 2));
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(2, 4 + 2 * line + line / 2));
@@ -567,6 +569,40 @@ TEST(ReportPane, ATripleClickTakesTheLineAsQPlainTextEditDoes) {
         edit.textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     EXPECT_EQ(oracle, line == 1 ? "second words here\n" : "third") << "the oracle's own line";
     EXPECT_EQ(shown.pane.selectedText(), oracle);
+  }
+}
+
+// The mouse pressed in the text and held below the view: the view scrolls, faster the further
+// below, at about QPlainTextEdit's pace. Both boxes lie at the same place on the screen, so that
+// the one mouse is as far from each, and scroll together in one event loop.
+TEST(ReportPane, HeldBelowTheViewScrollsFasterTheFurtherOutAsQPlainTextEditDoes) {
+  PaneAndOracle both(NumberedLines(20000));
+  both.edit.move(both.pane.pos());
+  const QPoint pressed(20, 20);
+  auto scrolled = [&](int below) {
+    both.Do(Press(Qt::Key_Home, Qt::ControlModifier));
+    both.pane.verticalScrollBar()->setValue(0);
+    both.edit.verticalScrollBar()->setValue(0);
+    const QPoint held(20, both.pane.viewport()->height() + below);
+    QCursor::setPos(both.pane.viewport()->mapToGlobal(held));
+    for (QWidget* viewport : {both.pane.viewport(), both.edit.viewport()}) {
+      QTest::mousePress(viewport, Qt::LeftButton, {}, pressed);
+      QTest::mouseMove(viewport, held);
+    }
+    QTest::qWait(700);
+    const std::pair<int, int> lines{both.pane.verticalScrollBar()->value(),
+                                    both.edit.verticalScrollBar()->value()};
+    for (QWidget* viewport : {both.pane.viewport(), both.edit.viewport()})
+      QTest::mouseRelease(viewport, Qt::LeftButton, {}, held);
+    return lines;
+  };
+  const auto [paneNear, editNear] = scrolled(10);
+  const auto [paneFar, editFar] = scrolled(40);
+  EXPECT_GT(editFar, 2 * editNear) << "the oracle's own pace";
+  EXPECT_GT(paneFar, 2 * paneNear) << "lines scrolled 10 and 40 pixels below the view";
+  for (const auto& [pane, edit] : {std::pair{paneNear, editNear}, std::pair{paneFar, editFar}}) {
+    EXPECT_GT(pane, edit / 2) << "the pane scrolled " << pane << " lines, QPlainTextEdit " << edit;
+    EXPECT_LT(pane, edit * 2) << "the pane scrolled " << pane << " lines, QPlainTextEdit " << edit;
   }
 }
 
