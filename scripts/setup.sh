@@ -19,11 +19,12 @@ case $task in
   # package's dependencies; lintian checks the package.
   package) packages+=(help2man dpkg-dev lintian) ;;
   # clang and its runtime build the fuzz target (libFuzzer); xvfb and xauth give the window
-  # tests that need a real X server one of their own; g++-mingw-w64-x86-64-posix and wine64:
-  # the Windows cross build and its tests under Wine (googletest: the sources the cross build
-  # compiles GoogleTest from).
+  # tests that need a real X server one of their own, and xdotool moves its pointer for the
+  # drag tests; g++-mingw-w64-x86-64-posix and wine64: the Windows cross build and its tests
+  # under Wine (googletest: the sources the cross build compiles GoogleTest from).
   all) packages+=(help2man dpkg-dev lintian libgtest-dev libgmock-dev libbenchmark-dev clang
-                  libclang-rt-14-dev xvfb xauth g++-mingw-w64-x86-64-posix wine64 googletest) ;;
+                  libclang-rt-14-dev xvfb xauth xdotool g++-mingw-w64-x86-64-posix wine64
+                  googletest) ;;
   *) echo "setup: unknown task '$task' (window, package or nothing for all)" >&2; exit 2 ;;
 esac
 missing=()
