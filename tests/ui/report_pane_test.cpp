@@ -95,6 +95,23 @@ TEST(LineIndexedText, EditsKeepTheIndexAsANewOneWouldBe) {
   }
 }
 
+// A whole text replaced (select all and paste) is the string given, not a copy of it: an undo
+// record holding the text before and the one after holds no third copy.
+TEST(LineIndexedText, AWholeTextReplacedSharesTheStringGiven) {
+  // Strings of their own (a literal's data is not counted, so shares with nothing).
+  LineIndexedText text{QString::fromLatin1("one\ntwo")};
+  const QString before = text.Text();
+  const QString pasted = QString::fromLatin1("three\nfour\nfive");
+  text.Replace(0, text.Size(), pasted);
+  EXPECT_TRUE(text.Text().isSharedWith(pasted));
+  EXPECT_EQ(text.LineCount(), 3);
+  EXPECT_EQ(before, QStringLiteral("one\ntwo")) << "the text before is kept as it was";
+  // Replaced again by the text before, as an undo does: that string comes back.
+  text.Replace(0, text.Size(), before);
+  EXPECT_TRUE(text.Text().isSharedWith(before));
+  EXPECT_EQ(text.LineCount(), 2);
+}
+
 // A pane shown in a window of its own, of the size of the window's player pane.
 struct ShownPane {
   explicit ShownPane(const QString& text, QSize size = {593, 329}) : pane(text) {
