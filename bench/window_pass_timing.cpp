@@ -30,7 +30,9 @@ class AnsweredBoxes : public qel::IMessageBoxes {
 class OneFile : public qel::IFileDialogRunner {
  public:
   explicit OneFile(QString file) : file_(std::move(file)) {}
-  std::optional<QString> Run(QWidget*, const qel::FileDialogRequest&) override { return file_; }
+  std::optional<qel::FileDialogChoice> Run(QWidget*, const qel::FileDialogRequest&) override {
+    return file_;
+  }
 
  private:
   QString file_;

@@ -10,9 +10,10 @@ task=${1:-all}
 # qt6-base-dev brings the Qt 6 Widgets and Test modules; without recommends, so no desktop
 # themes or native dialogs come with it. libxxhash-dev: the hash that checks written outputs
 # against what the pass meant to write. nlohmann-json3-dev: qeldb's --json. libxcb1-dev: the
-# window reads a close the window manager asks for off the X connection.
+# window reads a close the window manager asks for off the X connection. libxlsxwriter-dev: the
+# player export as a workbook.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxxhash-dev nlohmann-json3-dev
-  libxcb1-dev)
+  libxcb1-dev libxlsxwriter-dev)
 case $task in
   window) ;;
   # help2man writes the man pages from --help; dpkg-dev has dpkg-shlibdeps, which finds the
@@ -22,9 +23,14 @@ case $task in
   # tests that need a real X server one of their own, and xdotool moves its pointer for the
   # drag tests; g++-mingw-w64-x86-64-posix and wine64: the Windows cross build and its tests
   # under Wine (googletest: the sources the cross build compiles GoogleTest from).
+  # qt6-base-private-dev: the UI tests turn the offscreen platform's accessibility on;
+  # at-spi2-core, python3-pyatspi and dbus-daemon (dbus-run-session): a screen reader's view of
+  # a report pane, over a session bus of the test's own. libreoffice-calc-nogui and
+  # python3-openpyxl read the workbooks the export writes.
   all) packages+=(help2man dpkg-dev lintian libgtest-dev libgmock-dev libbenchmark-dev clang
                   libclang-rt-14-dev xvfb xauth xdotool g++-mingw-w64-x86-64-posix wine64
-                  googletest) ;;
+                  googletest qt6-base-private-dev at-spi2-core python3-pyatspi dbus-daemon
+                  libreoffice-calc-nogui python3-openpyxl) ;;
   *) echo "setup: unknown task '$task' (window, package or nothing for all)" >&2; exit 2 ;;
 esac
 missing=()

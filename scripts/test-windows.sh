@@ -24,9 +24,12 @@ trap '"$wineserver" -k || true' EXIT
 "$wine" cmd /c exit >/dev/null 2>&1 &
 prefix_ready=$!
 
+# libxlsxwriter for MinGW (lib/libxlsxwriter.a, include/xlsxwriter.h): from QEL_XLSXWRITER_PREFIX
+# when set, else wherever CMake's find paths lead; without it the build leaves the workbook out.
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_WERROR=ON -DQEL_UI=OFF \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
+  ${QEL_XLSXWRITER_PREFIX:+-DQEL_XLSXWRITER_PREFIX="$QEL_XLSXWRITER_PREFIX"}
 cmake --build "$build" -j "$jobs"
 wait "$prefix_ready" || true
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE console
@@ -63,6 +66,14 @@ if [ -x "$linux/src/cli/qeldb" ] && [ -x "$linux/tools/sdsgen/sdsgen" ]; then
   for file in dbout.sds deleted_objects.sds deleted_objects.tsv; do
     cmp "$both/linux/$file" "$both/windows/$file"
   done
+  # The workbook too, where the Windows build has the library (its export tests are built then).
+  if [ -e "$build/tests/export/export_tests.exe" ]; then
+    "$linux/src/cli/qeldb" players "$both/linux.sds" --out "$both/linux.xlsx"
+    "$wine" "$build/src/cli/qeldb.exe" players "$both/linux.sds" --out "$both/windows.xlsx"
+    cmp "$both/linux.xlsx" "$both/windows.xlsx"
+  else
+    echo "test-windows: WARNING: this Windows build has no libxlsxwriter: no workbook compared" >&2
+  fi
   rm -rf "$both"
   echo "test-windows: a generated database gives the same bytes through both builds"
 else

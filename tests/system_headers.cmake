@@ -1,12 +1,12 @@
 # Which code may include system headers: only src/platform (and src/registry's Windows half).
 # Every other folder under src/, a new one too, is core or window: the core and qeldb (support,
-# commit, reader, export, cleaner, cli, ...) include the C++ standard library and the two
-# header-only libraries, nothing else; the window (src/ui, src/app) may use Qt but no POSIX or
+# commit, reader, export, cleaner, cli, ...) include the C++ standard library, the two
+# header-only libraries and libxlsxwriter (portable C, built for each system), nothing else; the window (src/ui, src/app) may use Qt but no POSIX or
 # Windows header, so that it builds for Windows with a Qt for MinGW.
 # cmake -DSOURCE_DIR=... -P system_headers.cmake
 cmake_minimum_required(VERSION 3.25)
 # emmintrin.h: the compiler's own SSE2 intrinsics, on every x86-64 system alike.
-set(allowed_in_core "xxhash.h" "nlohmann/json.hpp" "emmintrin.h")
+set(allowed_in_core "xxhash.h" "nlohmann/json.hpp" "emmintrin.h" "xlsxwriter.h")
 # The window's one native part: it reads the window system's close request itself (X or
 # Windows), because Qt drops a close aimed at a window that a modal box blocks.
 set(native_in_window "src/ui/close_request_watch.cpp" "src/ui/x_atom.h")

@@ -5,6 +5,7 @@
 #include "app_version.h"
 #include "interrupts.h"
 #include "main_mod.h"
+#include "report_pane_accessible.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   // The window's icon, and the desktop entry a desktop matches the window to.
   QApplication::setWindowIcon(qel::AppIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral("qelv7dbparser"));
+  // Screen readers read the report panes as they read a Qt text box.
+  qel::ReportPaneAccessible::Install();
   qel::MainMod mainMod;
   if (!mainMod.Main()) return 1;
   // The program lives as long as its main window.

@@ -1,4 +1,5 @@
-// qeldb players: the full parse, then the player export, into a file or onto standard output.
+// qeldb players: the full parse, then the player export, into a file (tab-separated or a
+// workbook) or onto standard output.
 #include <filesystem>
 #include <memory>
 
@@ -33,6 +34,17 @@ int Players(const CommandLine& line, const CommandIo& io) {
   const auto outOption = line.options.find("out");
   if (outOption == line.options.end() || outOption->second.empty())
     return UsageError(err, "players needs --out PATH");
+  ExportFormat format = ExportFormatOf(PathOf(outOption->second));
+  if (const auto formatOption = line.options.find("format"); formatOption != line.options.end()) {
+    if (formatOption->second == "xlsx")
+      format = ExportFormat::kWorkbook;
+    else if (formatOption->second == "tsv")
+      format = ExportFormat::kTabSeparated;
+    else
+      return UsageError(err, "--format takes tsv or xlsx, not '" + formatOption->second + "'");
+  }
+  if (format == ExportFormat::kWorkbook && IsStandardStream(outOption->second))
+    return UsageError(err, "a workbook cannot go to standard output: give --out a file");
   const std::string& operand = line.operands.front();
   // Nothing to compare a target with when the input is a pipe.
   const std::string input = IsStandardStream(operand) ? std::string() : operand;
@@ -58,8 +70,9 @@ int Players(const CommandLine& line, const CommandIo& io) {
       }))
     return code;
   if (const int code = runner.RunFull(operand, io.in)) return code;
-  return runner.Guard(
-      inputName, [&] { WritePlayerExport(*commit, runner.Parser().GetPlayerCollection(), path); });
+  return runner.Guard(inputName, [&] {
+    WritePlayerExport(*commit, runner.Parser().GetPlayerCollection(), path, format);
+  });
 }
 
 }  // namespace qel::cli

@@ -41,9 +41,13 @@ const CommandSpec kCommands[] = {
      "dropped record (input offset, size, class, reason, who; tab-separated,\n"
      "UTF-8). Warns when DIR holds an interrupted commit. FILE must be a file\n"
      "(the pass reads it twice), never -.\n"},
-    {"players", OptionRules{{"out"}, {}}, Players, "players FILE --out PATH\n",
-     "Full parse, then the player export (tab-delimited, CR LF) written to PATH,\n"
-     "whole or not at all; PATH - writes it to standard output. FILE may be -.\n"},
+    {"players", OptionRules{{"out", "format"}, {}}, Players,
+     "players FILE --out PATH [--format tsv|xlsx]\n",
+     "Full parse, then the player export written to PATH, whole or not at all:\n"
+     "tab-delimited text with CR LF (tsv), or a workbook with one sheet \"Players\"\n"
+     "(xlsx). The format follows --format, else PATH's extension (.xlsx: a\n"
+     "workbook). PATH - writes the tab-delimited text to standard output. FILE may\n"
+     "be -.\n"},
 };
 
 const CommandSpec* FindCommand(std::string_view name) {

@@ -6,6 +6,8 @@
 #include "decimal_text.h"
 #include "measured_pieces.h"
 #include "parse_failure.h"
+#include "player_columns.h"
+#include "player_workbook.h"
 #include "utf8_path.h"
 
 namespace qel {
@@ -14,7 +16,7 @@ namespace {
 constexpr std::string_view kHeaderLine =
     "account_name\tcur_prestige\tglicko\tip\tlife_prestige\tnum_accounts\tplayer_name\trace\t"
     "ship1_name\tship1_type\tship2_name\tship2_type\tship3_name\tship3_type\tship_cnt\r\n";
-constexpr std::size_t kFieldCount = 15;
+constexpr std::size_t kFieldCount = kPlayerColumns.size();
 constexpr std::size_t kRowFixedLength = (kFieldCount - 1) + 2;  // the tabs and the line end
 
 std::size_t RowLength(const RosterEntry& entry) {
@@ -25,31 +27,19 @@ std::size_t RowLength(const RosterEntry& entry) {
          DecimalWidth(entry.shipCnt);
 }
 
-// The fields in the order of the header's columns.
+// The fields in the order of the header's columns, a tab after each but the last.
 void PutRow(TextCursor& text, const PlayerCollection& roster, const RosterEntry& entry) {
-  const auto field = [&](std::string_view value) {
-    text.Put(value);
-    text.Put('\t');
-  };
-  const auto number = [&](std::int32_t value) {
-    text.PutDecimal(value);
-    text.Put('\t');
-  };
-  field(roster.Text(entry, kAccountNameText));
-  number(entry.sums.curPrestige);
-  number(entry.sums.glicko);
-  field(roster.Text(entry, kIPText));
-  number(entry.sums.lifePrestige);
-  number(entry.sums.numAccounts);
-  field(roster.Text(entry, kPlayerNameText));
-  field(RaceName(entry.race));
-  field(roster.Text(entry, kShip1NameText));
-  field(roster.Text(entry, kShip1TypeText));
-  field(roster.Text(entry, kShip2NameText));
-  field(roster.Text(entry, kShip2TypeText));
-  field(roster.Text(entry, kShip3NameText));
-  field(roster.Text(entry, kShip3TypeText));
-  text.PutDecimal(entry.shipCnt);
+  constexpr std::size_t kLast = kPlayerColumns.size() - 1;
+  VisitPlayerFields(
+      roster, entry,
+      [&](std::size_t column, std::string_view value) {
+        text.Put(value);
+        if (column != kLast) text.Put('\t');
+      },
+      [&](std::size_t column, std::int32_t value) {
+        text.PutDecimal(value);
+        if (column != kLast) text.Put('\t');
+      });
   text.Put("\r\n");
 }
 }  // namespace
@@ -79,6 +69,13 @@ std::string PlayerExportText(const PlayerCollection& roster) {
   return bytes;
 }
 
+ExportFormat ExportFormatOf(const std::filesystem::path& path) {
+  std::string extension = Utf8Of(path.extension());
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return extension == ".xlsx" ? ExportFormat::kWorkbook : ExportFormat::kTabSeparated;
+}
+
 namespace {
 void RequireRoster(const std::shared_ptr<PlayerCollection>& roster,
                    const std::filesystem::path& path) {
@@ -96,8 +93,13 @@ std::unique_ptr<OutputCommit> PreparePlayerExport(OutputFileSystem& fs,
 }
 
 void WritePlayerExport(OutputCommit& commit, const std::shared_ptr<PlayerCollection>& roster,
-                       const std::filesystem::path& path) {
+                       const std::filesystem::path& path, ExportFormat format) {
   RequireRoster(roster, path);
+  if (format == ExportFormat::kWorkbook) {
+    const std::string bytes = PlayerWorkbookBytes(*roster, Utf8Of(path));
+    commit.Commit({OutputFile{path, {bytes}}});
+    return;
+  }
   OutputLayout layout;
   layout.regions = {{PlayerExportLength(*roster)}};
   layout.produce = [&roster](OutputSink& sink) { ProducePlayerExport(*roster, sink); };
@@ -106,10 +108,10 @@ void WritePlayerExport(OutputCommit& commit, const std::shared_ptr<PlayerCollect
 
 void WritePlayerExport(OutputFileSystem& fs, const std::shared_ptr<PlayerCollection>& roster,
                        const std::filesystem::path& path, const std::string& inputPath,
-                       CommitOptions options) {
+                       CommitOptions options, ExportFormat format) {
   RequireRoster(roster, path);
   const auto commit = PreparePlayerExport(fs, path, inputPath, std::move(options));
-  WritePlayerExport(*commit, roster, path);
+  WritePlayerExport(*commit, roster, path, format);
 }
 
 }  // namespace qel

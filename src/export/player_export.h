@@ -1,4 +1,4 @@
-// The player export: the roster of a full parse as a tab-delimited file.
+// The player export: the roster of a full parse as a tab-delimited file, or as a workbook.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,10 @@
 #include "player_collection.h"
 
 namespace qel {
+
+enum class ExportFormat { kTabSeparated, kWorkbook };
+// A name ending in ".xlsx", in any letter case, is a workbook; any other the tab-separated file.
+ExportFormat ExportFormatOf(const std::filesystem::path& path);
 
 // The file's bytes: a header line, then one line per roster entry in roster order; fields
 // separated by one tab, every line ended by CR LF, texts as the database holds them.
@@ -29,11 +33,13 @@ std::unique_ptr<OutputCommit> PreparePlayerExport(OutputFileSystem& fs,
 // is refused before anything is written. Throws ParseFailure for the missing roster,
 // OutputFailure for the writing.
 void WritePlayerExport(OutputCommit& commit, const std::shared_ptr<PlayerCollection>& roster,
-                       const std::filesystem::path& path);
+                       const std::filesystem::path& path,
+                       ExportFormat format = ExportFormat::kTabSeparated);
 
 // Both at once; a path that is the input database itself is refused.
 void WritePlayerExport(OutputFileSystem& fs, const std::shared_ptr<PlayerCollection>& roster,
                        const std::filesystem::path& path, const std::string& inputPath,
-                       CommitOptions options = {});
+                       CommitOptions options = {},
+                       ExportFormat format = ExportFormat::kTabSeparated);
 
 }  // namespace qel

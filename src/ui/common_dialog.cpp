@@ -25,13 +25,30 @@ QStringList QtNameFilters(std::string_view filterList) {
   return filters;
 }
 
+QString FilterExtension(const QString& nameFilter) {
+  const qsizetype open = nameFilter.lastIndexOf(QLatin1String("(*."));
+  if (open < 0 || !nameFilter.endsWith(QLatin1Char(')'))) return {};
+  const QString extension = nameFilter.mid(open + 3, nameFilter.size() - open - 4);
+  if (extension.isEmpty() || extension.contains(QLatin1Char(' ')) ||
+      extension.contains(QLatin1Char('*')))
+    return {};
+  return extension;
+}
+
 std::optional<QString> CCommonDialog::Show(QWidget* parent, FileDialogRequest::Form form) {
-  std::optional<QString> chosen = runner_->Run(parent, {form, filters_, defaultExt_, fileName_});
-  if (!chosen || chosen->isEmpty()) return std::nullopt;
-  if (!defaultExt_.isEmpty() && QFileInfo(*chosen).suffix().isEmpty())
-    *chosen += QLatin1Char('.') + defaultExt_;
-  fileName_ = *chosen;
-  return chosen;
+  std::optional<FileDialogChoice> chosen =
+      runner_->Run(parent, {form, filters_, defaultExt_, fileName_});
+  if (!chosen || chosen->fileName.isEmpty()) return std::nullopt;
+  QString name = std::move(chosen->fileName);
+  if (!defaultExt_.isEmpty() && QFileInfo(name).suffix().isEmpty()) {
+    const QString filterExtension = chosen->filter >= 0 && chosen->filter < filters_.size()
+                                        ? FilterExtension(filters_[chosen->filter])
+                                        : QString();
+    name += QLatin1Char('.') + (filterExtension.isEmpty() ? defaultExt_ : filterExtension);
+  }
+  fileName_ = name;
+  chosenFilter_ = chosen->filter;
+  return name;
 }
 
 }  // namespace qel

@@ -20,19 +20,33 @@ struct FileDialogRequest {
   QString fileName;         // the name the dialog opens on
 };
 
-// Shows the dialog; the chosen name, or nothing when cancelled. Tests put a script here.
+// What the user chose: the name, and the filter it was chosen under (its place in the list).
+struct FileDialogChoice {
+  FileDialogChoice(QString name, int filterIndex = 0)  // NOLINT: a bare name is a choice
+      : fileName(std::move(name)), filter(filterIndex) {}
+  QString fileName;
+  int filter = 0;
+};
+
+// Shows the dialog; the choice, or nothing when cancelled. Tests put a script here.
 class IFileDialogRunner {
  public:
   virtual ~IFileDialogRunner() = default;
-  virtual std::optional<QString> Run(QWidget* parent, const FileDialogRequest& request) = 0;
+  virtual std::optional<FileDialogChoice> Run(QWidget* parent,
+                                              const FileDialogRequest& request) = 0;
 };
 
-// QFileDialog. The open form does not insist that the file exists; the save form replaces a
-// file without asking.
+// QFileDialog, opening on the first filter. The open form does not insist that the file exists;
+// the save form replaces a file without asking. A name typed without an extension gets the
+// chosen filter's (the default suffix's while the filter has none).
 class QtFileDialogRunner : public IFileDialogRunner {
  public:
-  std::optional<QString> Run(QWidget* parent, const FileDialogRequest& request) override;
+  std::optional<FileDialogChoice> Run(QWidget* parent, const FileDialogRequest& request) override;
 };
+
+// The extension of a filter in Qt's form that has one pattern "*.EXT" ("xlsx" of "Excel
+// Workbook (*.xlsx)"); empty for any other.
+QString FilterExtension(const QString& nameFilter);
 
 // A filter list of alternating descriptions and patterns separated by vertical bars
 // ("QEL DB (*.sds)|*.sds|All Files (*.*)|*.*") in Qt's form. "*.*" becomes "*", which also
@@ -47,9 +61,12 @@ class CCommonDialog {
   void SetDefaultExt(QString extension) { defaultExt_ = std::move(extension); }
   // The last name chosen in either form; empty until the first choice.
   const QString& FileName() const { return fileName_; }
+  // The filter of the last choice, by its place in the list.
+  int ChosenFilter() const { return chosenFilter_; }
 
-  // Each shows the dialog on its last file name; a choice becomes the new last name (with the
-  // default extension added to a name without one). Nothing when cancelled.
+  // Each shows the dialog on its last file name; a choice becomes the new last name (a name
+  // without an extension gets the chosen filter's, or the default extension, while a default
+  // extension is set). Nothing when cancelled.
   std::optional<QString> ShowOpen(QWidget* parent) {
     return Show(parent, FileDialogRequest::Form::Open);
   }
@@ -64,6 +81,7 @@ class CCommonDialog {
   QStringList filters_;
   QString defaultExt_;
   QString fileName_;
+  int chosenFilter_ = 0;
 };
 
 }  // namespace qel

@@ -37,19 +37,18 @@ constexpr const char* kInaccurateNotice =
 struct frmMain::PassScope {
   frmMain& window;
   explicit PassScope(frmMain& w) : window(w) {
-    window.passRunning_ = true;
     window.SetCommandsEnabled(false);
-    window.feed_.Clear();
+    window.surface_->BeginPass();
     window.staProgress_->Begin();
     window.passTick_->start();
   }
   ~PassScope() {
     window.passTick_->stop();
-    window.TakeFeed();
+    window.surface_->TakeFeed();
     window.staProgress_->Show({"Showing", 0, 0});
-    window.FlushSurface(true);
+    window.surface_->Flush(true);
     window.staProgress_->End();
-    window.passRunning_ = false;
+    window.surface_->EndPass();
     window.SetCommandsEnabled(true);
   }
   PassScope(const PassScope&) = delete;
@@ -59,7 +58,8 @@ struct frmMain::PassScope {
 frmMain::frmMain(CQELGlobal& global, WindowServices services)
     : global_(global),
       services_(services.Completed()),
-      objParser(std::make_unique<CDBCleaner>(this, services_.fileSystem)),
+      surface_(std::make_unique<WindowSurface>(static_cast<SurfaceView&>(*this))),
+      objParser(std::make_unique<CDBCleaner>(surface_.get(), services_.fileSystem)),
       diaDialog(services_.fileDialogs) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("QEL V7 Database Parser"));
@@ -69,8 +69,6 @@ frmMain::frmMain(CQELGlobal& global, WindowServices services)
                  Qt::MSWindowsFixedSizeDialogHint);
   UseDesignFont(*this);
   objParser->SetOutputFolder(services_.outputFolder);
-  paneBytes_.fill(std::string(kInitialPaneText));
-  captionBytes_.fill(std::string(kInitialCaption));
 
   BuildMenus();
   BuildControls();
@@ -96,7 +94,7 @@ frmMain::frmMain(CQELGlobal& global, WindowServices services)
 
   passTick_ = new QTimer(this);
   passTick_->setInterval(kFrame);
-  connect(passTick_, &QTimer::timeout, this, &frmMain::TakeFeed);
+  connect(passTick_, &QTimer::timeout, surface_.get(), &WindowSurface::TakeFeed);
 }
 
 frmMain::~frmMain() = default;
@@ -141,7 +139,7 @@ void frmMain::SetCommandsEnabled(bool enabled) {
 }
 
 void frmMain::RunCommand(const std::function<void()>& command, QWidget* focusAfter) {
-  if (passRunning_) return;
+  if (surface_->PassRunning()) return;
   if (!focusAfter && commandDepth_ == 0) focusAfter = QApplication::focusWidget();
   const QPointer<QWidget> focus = focusAfter && isAncestorOf(focusAfter) ? focusAfter : nullptr;
   ++commandDepth_;
@@ -169,9 +167,9 @@ void frmMain::QuitIfInterrupted() {
 }
 
 CommitOptions frmMain::OutputOptions() {
-  return {.whileWaiting = [this] { YieldToWindow(); },
+  return {.whileWaiting = [this] { surface_->YieldToWindow(); },
           .notice = [this](const std::string& path,
-                           const std::string& reason) { Notice(path, reason); }};
+                           const std::string& reason) { surface_->Notice(path, reason); }};
 }
 
 bool frmMain::RunPass(const std::function<void()>& pass, const std::string* subject) {
@@ -179,9 +177,9 @@ bool frmMain::RunPass(const std::function<void()>& pass, const std::string* subj
   {
     PassScope scope(*this);
     RunOffThread([&] {
-      if (passProbe_) passProbe_({"Starting", 0, 0});
+      surface_->NotePassStart();
       outcome = RunGuarded(subject ? *subject : global_.InputFileName(), pass);
-      DecodeDirtyPanes();
+      surface_->PrepareDirtyPanes();
     });
   }
   // An interrupted pass has removed what it wrote; the window quits when the command ends.
@@ -220,7 +218,7 @@ void frmMain::ChooseInputFile() {
 
 bool frmMain::FullParse() {
   return RunPass([this] {
-    objParser->Init(this, this, global_.InputFileName());
+    objParser->Init(surface_.get(), this, global_.InputFileName());
     objParser->ParseFile("Full");
     colPlayers = objParser->GetPlayerCollection();
   });
@@ -236,16 +234,16 @@ void frmMain::ParseFullButton() {
 
 // A parser of its own, never initialised: it shows only its not-initialised box.
 void frmMain::PlayerParse() {
-  RunPass([this] { CDBParser(this).ParseFile("Player"); });
+  RunPass([this] { CDBParser(surface_.get()).ParseFile("Player"); });
 }
 
 void frmMain::MapParse() {
-  RunPass([this] { CDBParser(this).ParseFile("Map"); });
+  RunPass([this] { CDBParser(surface_.get()).ParseFile("Map"); });
 }
 
 void frmMain::FilterDB() {
   RunPass([this] {
-    objParser->Init(this, this, global_.InputFileName());
+    objParser->Init(surface_.get(), this, global_.InputFileName());
     objParser->ParseFile("FilterDB");
   });
 }

@@ -1,4 +1,4 @@
-// frmMain: the main window, its commands, and the surface the passes write their reports to.
+// frmMain: the main window, its commands, and the view of the surface the passes write to.
 #pragma once
 
 #include <QMainWindow>
@@ -6,16 +6,15 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common_dialog.h"
 #include "cqel_global.h"
 #include "line_indexed_text.h"
 #include "main_window_surface.h"
-#include "pass_feed.h"
 #include "player_collection.h"
 #include "window_services.h"
+#include "window_surface.h"
 
 class QAction;
 class QCheckBox;
@@ -32,7 +31,7 @@ class CloseRequestWatch;
 class PassProgress;
 class ReportPane;
 
-class frmMain : public QMainWindow, public IMainWindowSurface {
+class frmMain : public QMainWindow, private SurfaceView {
   Q_OBJECT
 
  public:
@@ -44,24 +43,14 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
 
   // Called on a pass's thread as it starts ("Starting") and each time it tells how far it is;
   // tests hold a pass there to watch the window meanwhile.
-  void SetPassProbe(std::function<void(const PassStep&)> probe) { passProbe_ = std::move(probe); }
+  void SetPassProbe(std::function<void(const PassStep&)> probe) {
+    surface_->SetPassProbe(std::move(probe));
+  }
 
-  // The surface. Panes and captions keep the bytes they were given; the widgets show them
-  // decoded, brought up to date at most once a frame while a pass runs and always at its end.
-  // A pass runs on a thread of its own: what it tells the window reaches it by queued calls,
-  // and a box or the check box is asked for on the window's thread, the pass waiting meanwhile.
-  void SetPaneText(Pane pane, std::string text) override;
-  const std::string& PaneText(Pane pane) const override;
-  void SetLabelCaption(Label label, std::string_view caption) override;
-  void RepaintLabel(Label label) override;
-  int MessageCheckValue() const override;
-  void YieldToWindow() override;
-  void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;
-  // Shown for a while over the first status panel.
-  void StatusNote(std::string_view text) override;
-  // Shown on the bar over the first status panel while the pass runs.
-  void Progress(std::string_view phase, std::int64_t done, std::int64_t total) override;
-  void ProgressDone() override;
+  // What the passes write to. Panes and captions keep the bytes they were given; the widgets
+  // show them decoded, brought up to date at most once a frame while a pass runs and always at
+  // its end.
+  WindowSurface& Surface() const { return *surface_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -93,26 +82,24 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   // taking input all the while; a failure that stops it is shown in one error box, about
   // subject (the input file when null).
   bool RunPass(const std::function<void()>& pass, const std::string* subject = nullptr);
-  void ShowBox(const QString& text, MessageIcon icon, const QString& title = {});
   void SetCommandsEnabled(bool enabled);
   // An interrupt (SIGINT, SIGTERM, SIGHUP) noted while no command runs closes the window and
   // ends the program; during a pass, the pass stops first and cleans up.
   void QuitIfInterrupted();
   // What the output commits tell the window: waiting paints, mended things get a box.
   CommitOptions OutputOptions();
-  // Brings the widgets up to date; when yielding, the window processes its events before each
-  // pane it fills.
-  void FlushSurface(bool yielding = false);
-  void FlushLabel(std::size_t label);
-  // What the pass left in the feed, shown: captions and progress.
-  void TakeFeed();
-  // On the pass's thread: the panes it set, decoded and indexed for display, so the window only
-  // hands them over.
-  void DecodeDirtyPanes();
-  bool OnPassThread() const { return std::this_thread::get_id() != windowThread_; }
+  // The surface's view: the widgets, on the window's thread.
+  void ShowPane(Pane pane, LineIndexedText text) override;
+  void ShowCaption(Label label, const QString& caption) override;
+  void ShowStep(const PassStep& step) override;
+  void ShowBox(const QString& text, MessageIcon icon, const QString& title = {}) override;
+  void ShowStatusNote(const QString& text) override;
+  bool MessageChecked() const override;
 
   CQELGlobal& global_;
   WindowServices services_;
+  // Before the parser, which writes to it.
+  std::unique_ptr<WindowSurface> surface_;
   std::unique_ptr<CDBCleaner> objParser;
   std::shared_ptr<PlayerCollection> colPlayers;
   CCommonDialog diaDialog;
@@ -143,18 +130,7 @@ class frmMain : public QMainWindow, public IMainWindowSurface {
   QAction* mnuActionPreviewFilter_ = nullptr;
   QAction* mnuHelpAbout_ = nullptr;
 
-  std::array<std::string, kPaneCount> paneBytes_;
-  std::array<bool, kPaneCount> paneDirty_{};
-  std::array<LineIndexedText, kPaneCount> paneDecoded_;  // valid when paneReady_
-  std::array<bool, kPaneCount> paneReady_{};
-  std::array<std::string, kLabelCount> captionBytes_;
-  std::array<bool, kLabelCount> captionDirty_{};
-  PassFeed feed_;
-  std::function<void(const PassStep&)> passProbe_;
-  const std::thread::id windowThread_ = std::this_thread::get_id();
-
   int commandDepth_ = 0;
-  bool passRunning_ = false;
   bool closePending_ = false;
   // Sees a close the window system asks for while a box blocks the window.
   std::unique_ptr<CloseRequestWatch> closeWatch_;

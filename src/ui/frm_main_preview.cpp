@@ -45,7 +45,7 @@ void frmMain::PreviewFilter() {
   std::vector<RetentionCount> aiRetention;
   DroppedRecordsModel::Rows dropped;
   const bool completed = RunPass([&] {
-    objParser->Init(this, this, global_.InputFileName());
+    objParser->Init(surface_.get(), this, global_.InputFileName());
     DryRun dryRun(*objParser);
     objParser->ParseFile("FilterDB");
     if (!objParser->IsInitialized()) return;

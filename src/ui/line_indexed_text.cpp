@@ -67,6 +67,14 @@ LineIndexedText LineIndexedText::OfNewlineText(QString text) {
   return indexed;
 }
 
+LineIndexedText LineIndexedText::OfIndexedText(QString text, std::vector<qsizetype> starts) {
+  Q_ASSERT(!starts.empty() && starts.front() == 0);
+  LineIndexedText indexed;
+  indexed.text_ = std::move(text);
+  indexed.starts_ = std::move(starts);
+  return indexed;
+}
+
 void LineIndexedText::SetText(QString text) {
   text_ = NormalisedBreaks(std::move(text));
   IndexText();

@@ -16,6 +16,9 @@ class LineIndexedText {
   // Text whose every line break is '\n' already (as DisplayText gives it), indexed without
   // looking for other breaks.
   static LineIndexedText OfNewlineText(QString text);
+  // Text whose every line break is '\n', with the start of each of its lines found already (the
+  // first 0), taken as they are.
+  static LineIndexedText OfIndexedText(QString text, std::vector<qsizetype> starts);
 
   // Replaces the whole text. Line breaks become '\n' as a text box reads them: CR LF, a lone CR,
   // U+2029 (and the two frame marks U+FDD0, U+FDD1); every other character stays as it is.

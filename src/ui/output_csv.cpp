@@ -1,4 +1,5 @@
-// frmMain::OutputCSV: the roster of the last full parse saved as a tab-delimited file.
+// frmMain::OutputCSV: the roster of the last full parse saved as a tab-delimited file or as a
+// workbook.
 #include <QLabel>
 #include <QTimer>
 
@@ -7,18 +8,27 @@
 
 namespace qel {
 
+namespace {
+// The workbook's place in the save dialog's list of filters.
+constexpr int kWorkbookFilter = 1;
+}  // namespace
+
 void frmMain::OutputCSV() {
-  diaDialog.SetFilter("Tab Delimited Excel File (*.xls)|*.xls");
+  // The tab-delimited file stays first and the default; the chosen filter picks the format.
+  diaDialog.SetFilter("Tab Delimited Excel File (*.xls)|*.xls|Excel Workbook (*.xlsx)|*.xlsx");
   diaDialog.SetDefaultExt(QStringLiteral("xls"));
   const std::optional<QString> name = diaDialog.ShowSave(this);
   if (!name) return;
   // Written whole or not at all; an existing file of that name is replaced without a question.
   const std::string path = name->toStdString();  // UTF-8, as every path inside
+  const ExportFormat format = diaDialog.ChosenFilter() == kWorkbookFilter
+                                  ? ExportFormat::kWorkbook
+                                  : ExportFormat::kTabSeparated;
   // A roster of a million accounts takes a while to write: the window goes on meanwhile.
   const bool completed = RunPass(
       [&] {
         WritePlayerExport(*services_.fileSystem, colPlayers, path, global_.InputFileName(),
-                          OutputOptions());
+                          OutputOptions(), format);
       },
       &path);
   if (!completed) return;

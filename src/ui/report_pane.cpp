@@ -12,6 +12,8 @@
 #include <climits>
 #include <cmath>
 
+#include "report_pane_accessible.h"
+
 namespace qel {
 
 namespace {
@@ -43,6 +45,7 @@ void ReportPane::setPlainText(const QString& text) { setIndexedText(LineIndexedT
 
 void ReportPane::setIndexedText(LineIndexedText text) {
   Settle();
+  const qsizetype sizeBefore = text_.Size();
   text_ = std::move(text);
   cursor_ = anchor_ = 0;
   topLine_ = topSub_ = 0;
@@ -52,6 +55,7 @@ void ReportPane::setIndexedText(LineIndexedText text) {
   ForgetLayouts();
   UpdateScrollBar();
   viewport()->update();
+  ReportPaneAccessible::TellTextReset(this, sizeBefore);
   emit textChanged();
   TellChanges();
 }
@@ -272,18 +276,19 @@ QRect ReportPane::cursorRect() const {
   const QTextLine visual = VisualLineOf(cursor_, &line);
   const int x =
       static_cast<int>(visual.cursorToX(static_cast<int>(cursor_ - text_.LineStart(line))));
+  return QRect(x, static_cast<int>(LineTop(line) + visual.y()), kCursorWidth,
+               static_cast<int>(std::ceil(visual.height())));
+}
+
+qreal ReportPane::LineTop(int line) const {
   const int spacing = fontMetrics().lineSpacing();
   qreal y = TopOffset();
-  if (line < topLine_) {
-    y -= qreal(topLine_ - line) * spacing;  // above the view: roughly where
-  } else {
-    const int limit = 2 * viewport()->height() + spacing;
-    int at = topLine_;
-    while (at < line && y <= limit) y += LineHeight(at++);
-    if (at < line) y += qreal(line - at) * spacing;  // far below the view: roughly where
-  }
-  return QRect(x, static_cast<int>(y + visual.y()), kCursorWidth,
-               static_cast<int>(std::ceil(visual.height())));
+  if (line < topLine_) return y - qreal(topLine_ - line) * spacing;  // above the view: roughly
+  const int limit = 2 * viewport()->height() + spacing;
+  int at = topLine_;
+  while (at < line && y <= limit) y += LineHeight(at++);
+  if (at < line) y += qreal(line - at) * spacing;  // far below the view: roughly where
+  return y;
 }
 
 qsizetype ReportPane::HitTest(QPoint point) const {

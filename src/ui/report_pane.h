@@ -29,6 +29,7 @@ namespace qel {
 
 class ReportPane : public QAbstractScrollArea {
   Q_OBJECT
+  friend class ReportPaneAccessible;  // reads the layout and edits as the pane itself does
   Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
 
  public:
@@ -141,6 +142,8 @@ class ReportPane : public QAbstractScrollArea {
   // Where the top visual line of the view starts, in the top line's layout (the top margin
   // shows above the first line).
   qreal TopOffset() const;
+  // Where the line's top is in the viewport: exact in view and near it, estimated beyond.
+  qreal LineTop(int line) const;
   void SetTop(int line, int sub);
   void UpdateScrollBar();
   // The text position at a point of the viewport.

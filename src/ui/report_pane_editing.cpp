@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "report_pane.h"
+#include "report_pane_accessible.h"
 
 namespace qel {
 
@@ -48,9 +49,11 @@ void ReportPane::SelectionChanged() {
 void ReportPane::TellChanges() {
   const bool selectionMoved = anchor_ != toldAnchor_ || cursor_ != toldCursor_;
   const bool cursorMoved = cursor_ != toldCursor_;
+  const bool selectionTold = selectionMoved && (hasSelection() || toldCopy_);
   toldAnchor_ = anchor_;
   toldCursor_ = cursor_;
-  if (selectionMoved && (hasSelection() || toldCopy_)) emit selectionChanged();
+  ReportPaneAccessible::TellCaretMoved(this, cursorMoved, selectionTold);
+  if (selectionTold) emit selectionChanged();
   if (cursorMoved) emit cursorPositionChanged();
   if (hasSelection() != toldCopy_) emit copyAvailable(toldCopy_ = hasSelection());
   if (isUndoAvailable() != toldUndo_) emit undoAvailable(toldUndo_ = isUndoAvailable());
@@ -130,6 +133,7 @@ void ReportPane::ReplaceRange(qsizetype from, qsizetype to, const QString& text,
   wantedX_ = -1;
   UpdateScrollBar();
   ensureCursorVisible();
+  ReportPaneAccessible::TellTextReplaced(this, from, to - from, cursor_ - from);
   SelectionChanged();
   emit textChanged();
 }

@@ -7,10 +7,8 @@
 
 namespace qel {
 
-namespace {
-
 // Every byte's character, looked up once per byte of a pane that may hold megabytes.
-const std::array<char16_t, 256>& Characters() {
+const std::array<char16_t, 256>& Windows1252Characters() {
   static const std::array<char16_t, 256> table = [] {
     std::array<char16_t, 256> characters{};
     for (int byte = 0; byte < 256; ++byte)
@@ -21,10 +19,8 @@ const std::array<char16_t, 256>& Characters() {
   return table;
 }
 
-}  // namespace
-
 QString DecodeWindows1252(std::string_view bytes) {
-  const std::array<char16_t, 256>& characters = Characters();
+  const std::array<char16_t, 256>& characters = Windows1252Characters();
   QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
   char16_t* out = reinterpret_cast<char16_t*>(text.data());
   for (const char c : bytes) *out++ = characters[static_cast<unsigned char>(c)];
@@ -32,7 +28,7 @@ QString DecodeWindows1252(std::string_view bytes) {
 }
 
 QString DisplayText(std::string_view bytes) {
-  const std::array<char16_t, 256>& characters = Characters();
+  const std::array<char16_t, 256>& characters = Windows1252Characters();
   QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
   char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
   char16_t* out = begin;

@@ -67,18 +67,38 @@ TEST(QeldbPlayers, FailuresLeaveThePathAsItWas) {
        dir.Path().string() + "/: cannot replace the file: " + std::strerror(EISDIR),
        ""},
   };
-  for (const auto& c : cases) {
-    const std::string before = c.target.empty() ? "" : ReadWholeFile(c.target);
-    const QeldbResult r = Qeldb(c.args);
-    EXPECT_EQ(r.code, 1) << c.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.err + "\n");
-    if (!c.target.empty()) {
-      EXPECT_EQ(ReadWholeFile(c.target), before);
+  // The workbook meets every target as the tab-separated file does.
+  for (const char* format : {"tsv", "xlsx"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(format);
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {"--format", format});
+      const std::string before = c.target.empty() ? "" : ReadWholeFile(c.target);
+      const QeldbResult r = Qeldb(args);
+      EXPECT_EQ(r.code, 1) << c.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, c.err + "\n");
+      if (!c.target.empty()) {
+        EXPECT_EQ(ReadWholeFile(c.target), before);
+      }
     }
   }
-  EXPECT_EQ(Qeldb({"players", file}).code, 2);
-  EXPECT_EQ(Qeldb({"players", "--out", "x.xls"}).code, 2);
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } usage[] = {
+      {{"players", file}, "players needs --out PATH"},
+      {{"players", "--out", "x.xls"}, "players needs exactly one FILE"},
+      {{"players", file, "--out", "x.xls", "--format", "csv"},
+       "--format takes tsv or xlsx, not 'csv'"},
+      {{"players", file, "--out", "-", "--format", "xlsx"},
+       "a workbook cannot go to standard output: give --out a file"},
+  };
+  for (const auto& u : usage) {
+    const QeldbResult r = Qeldb(u.args);
+    EXPECT_EQ(r.code, 2) << u.problem;
+    EXPECT_EQ(r.err, "qeldb: " + u.problem + "\nTry 'qeldb --help'.\n");
+  }
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(MainWindowCommands, ParseFullBeforeAnyChoiceFramesTheNotInitialisedBox) {
   // The error box comes from inside the pass, when every command is off but the check box.
   EXPECT_EQ(enabledAtBox, (std::vector<std::string>{kAllCommands, "", kAllCommands}));
   EXPECT_EQ(checkEnabledAtBox, (std::vector<bool>{true, true, true}));
-  for (Pane pane : kPanes) EXPECT_EQ(w.window->PaneText(pane), "Text1");
+  for (Pane pane : kPanes) EXPECT_EQ(w.window->Surface().PaneText(pane), "Text1");
   for (QWidget* parent : w.boxes->parents) EXPECT_EQ(parent, w.window.get());
 }
 
@@ -128,9 +128,9 @@ TEST(MainWindowCommands, FullParseFillsThePanesWithThePassesBytes) {
   w.Choose(db);
   w.Click("cmdParseFull");
   EXPECT_EQ(w.BoxTexts(), (std::vector<QString>{kInaccurate, "Done!"}));
-  for (Pane pane : kPanes) EXPECT_EQ(w.window->PaneText(pane), oracle.surface.Pane(pane));
+  for (Pane pane : kPanes) EXPECT_EQ(w.window->Surface().PaneText(pane), oracle.surface.Pane(pane));
   // Shown decoded from Windows-1252, CR LF as line breaks; the bytes stay as they were.
-  EXPECT_NE(w.window->PaneText(Pane::txtPlayerInfo).find("Zo\xEB"), std::string::npos);
+  EXPECT_NE(w.window->Surface().PaneText(Pane::txtPlayerInfo).find("Zo\xEB"), std::string::npos);
   EXPECT_TRUE(w.PaneShown("txtPlayerInfo").contains(QString::fromUtf8("Zoë")));
   EXPECT_TRUE(w.PaneShown("txtPlayerInfo").contains(QString::fromUtf8("€uro")));
   EXPECT_TRUE(w.PaneShown("txtCampaignInfo").contains(QString::fromUtf8("Rim – Core")));
@@ -174,7 +174,7 @@ TEST(MainWindowCommands, FilterPassShowsThePassesTextsAndWritesTheOutputs) {
   EXPECT_EQ(w.boxes->boxes.front().text, "Starting Clean.  Please wait for next message box...");
   for (Pane pane : kPanes) {
     const std::string shown = pane == Pane::txtPlayerInfo ? "Text1" : oracle.surface.Pane(pane);
-    EXPECT_EQ(w.window->PaneText(pane), shown);
+    EXPECT_EQ(w.window->Surface().PaneText(pane), shown);
   }
   for (std::size_t i = 0; i < std::size(kLabels); ++i)
     EXPECT_EQ(w.CaptionShown(kLabels[i]).toStdString(),
@@ -300,7 +300,7 @@ TEST(MainWindowCommands, AFailureShowsOneBoxAndTheWindowStaysUsable) {
     if (c.bytes) w.Database("bad.sds", *c.bytes);
     w.Choose(bad);
     std::vector<std::string> panesBefore;
-    for (Pane pane : kPanes) panesBefore.push_back(w.window->PaneText(pane));
+    for (Pane pane : kPanes) panesBefore.push_back(w.window->Surface().PaneText(pane));
     const std::string rosterBefore = ExportedRoster(w);
 
     if (c.command[0] == 'c')
@@ -314,7 +314,7 @@ TEST(MainWindowCommands, AFailureShowsOneBoxAndTheWindowStaysUsable) {
     EXPECT_EQ(ExportedRoster(w), rosterBefore);
     if (c.bytes) continue;  // a cut header has already replaced the campaign pane
     for (std::size_t i = 0; i < std::size(kPanes); ++i)
-      EXPECT_EQ(w.window->PaneText(kPanes[i]), panesBefore[i]);
+      EXPECT_EQ(w.window->Surface().PaneText(kPanes[i]), panesBefore[i]);
   }
 }
 
@@ -328,14 +328,14 @@ TEST(MainWindowCommands, PlayerAndMapShowOnlyTheNotInitialisedBox) {
     w.Click("cmdFilterDB");
     w.boxes->boxes.clear();
     std::vector<std::string> before;
-    for (Pane pane : kPanes) before.push_back(w.window->PaneText(pane));
+    for (Pane pane : kPanes) before.push_back(w.window->Surface().PaneText(pane));
     for (const char* label : kLabels) before.push_back(w.CaptionShown(label).toStdString());
     const std::string roster = ExportedRoster(w);
 
     w.Trigger(command);
     EXPECT_EQ(w.boxes->boxes, (std::vector<RecordedBox>{kNotInitialised}));
     std::vector<std::string> after;
-    for (Pane pane : kPanes) after.push_back(w.window->PaneText(pane));
+    for (Pane pane : kPanes) after.push_back(w.window->Surface().PaneText(pane));
     for (const char* label : kLabels) after.push_back(w.CaptionShown(label).toStdString());
     EXPECT_EQ(after, before);
     EXPECT_EQ(ExportedRoster(w), roster);
@@ -356,7 +356,7 @@ TEST(MainWindowCommands, OnlyAFullParseReplacesTheRoster) {
   w.Choose(two);
   w.Click("cmdFilterDB");
   EXPECT_EQ(ExportedRoster(w), oneRoster);
-  EXPECT_NE(w.window->PaneText(Pane::txtPlayerInfo).find("Ann"), std::string::npos);
+  EXPECT_NE(w.window->Surface().PaneText(Pane::txtPlayerInfo).find("Ann"), std::string::npos);
   w.Trigger("mnuActionParseFull");
   EXPECT_EQ(ExportedRoster(w), twoRoster);
 }

@@ -221,7 +221,7 @@ TEST(MainWindowLayout, LoadedWindowHoldsNothingYet) {
   EXPECT_FALSE(w.Find<QCheckBox>("chkMessage").isChecked());
   for (Pane pane : {Pane::txtCampaignInfo, Pane::txtMapInfo, Pane::txtPlayerInfo,
                     Pane::txtStatistics, Pane::txtPoliticalMatrix})
-    EXPECT_EQ(w.window->PaneText(pane), "Text1");
+    EXPECT_EQ(w.window->Surface().PaneText(pane), "Text1");
 }
 
 }  // namespace

@@ -17,14 +17,14 @@ namespace {
 TEST(MainWindowSurface, PanesAndCaptionsKeepTheirBytesAndShowThemDecoded) {
   WindowHarness w;
   const std::string bytes = "Line 1\r\nNo-break\xA0space \x80\r\n";
-  w.window->SetPaneText(Pane::txtMapInfo, bytes);
-  EXPECT_EQ(w.window->PaneText(Pane::txtMapInfo), bytes);
+  w.window->Surface().SetPaneText(Pane::txtMapInfo, bytes);
+  EXPECT_EQ(w.window->Surface().PaneText(Pane::txtMapInfo), bytes);
   EXPECT_EQ(w.PaneShown("txtMapInfo"), QString::fromUtf8("Line 1\nNo-break\u00A0space €\n"));
-  w.window->SetLabelCaption(Label::lblShiptCnt, "3 of 9");
+  w.window->Surface().SetLabelCaption(Label::lblShiptCnt, "3 of 9");
   EXPECT_EQ(w.CaptionShown("lblShiptCnt"), "3 of 9");
-  EXPECT_EQ(w.window->MessageCheckValue(), 0);
+  EXPECT_EQ(w.window->Surface().MessageCheckValue(), 0);
   w.Find<QCheckBox>("chkMessage").setChecked(true);
-  EXPECT_EQ(w.window->MessageCheckValue(), 1);
+  EXPECT_EQ(w.window->Surface().MessageCheckValue(), 1);
 }
 
 // Counts the paints of one widget.

@@ -43,7 +43,8 @@ TEST(OutputCSV, WritesTheRosterAsTheFileHoldsIt) {
 
   const FileDialogRequest& request = w.dialogs->requests.back();
   EXPECT_EQ(request.form, FileDialogRequest::Form::Save);
-  EXPECT_EQ(request.nameFilters, QStringList({"Tab Delimited Excel File (*.xls)"}));
+  EXPECT_EQ(request.nameFilters,
+            QStringList({"Tab Delimited Excel File (*.xls)", "Excel Workbook (*.xlsx)"}));
   EXPECT_EQ(request.defaultSuffix, "xls");
   // The one dialog, opening on the last name chosen in it.
   EXPECT_EQ(request.fileName, Q(db));
@@ -68,6 +69,26 @@ TEST(OutputCSV, ANameWithoutExtensionGetsXlsAndAFileIsReplacedWithoutAQuestion) 
   // The dialog keeps the name with its extension.
   w.Export(w.dir.Path() / "again.xls");
   EXPECT_EQ(w.dialogs->requests.back().fileName, Q(path));
+}
+
+// The second filter writes the roster as a workbook, the one qeldb writes for the same file, and
+// a name without an extension gets the filter's.
+TEST(OutputCSV, TheWorkbookFilterWritesAWorkbook) {
+  WindowHarness w;
+  const auto db = w.Database("c.sds", TwoPlayers());
+  w.Choose(db);
+  w.Trigger("mnuActionParseFull");
+  w.Export(w.dir.Path() / "players", 1);
+  const auto path = w.dir.Path() / "players.xlsx";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_TRUE(ReadWholeFile(path) == RunOracle(db, "Full", w.dir.Path()).workbookBytes)
+      << "the window's workbook differs from the export of the same roster";
+  EXPECT_EQ(Status(w), "Status: Output to XLS Complete");
+  EXPECT_TRUE(w.boxes->boxes.empty());
+  // The next showing opens on that name, and its first filter is the tab-delimited file again.
+  w.Export(w.dir.Path() / "again");
+  EXPECT_EQ(w.dialogs->requests.back().fileName.toStdString(), Q(path).toStdString());
+  EXPECT_EQ(ReadWholeFile(w.dir.Path() / "again.xls").substr(0, kHeader.size()), kHeader);
 }
 
 TEST(OutputCSV, CancellingChangesNothing) {
@@ -128,49 +149,51 @@ TEST(OutputCSV, FailuresShowOneBoxAndLeaveNoNewFile) {
       {"a folder that does not exist", true, false, "no/players.xls", "", ""},
       {"a full disk, an older export stays", true, true, "players.xls", "old\r\n", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::unique_ptr<WindowHarness> harness;
-    if (c.fullDisk) {
-      // The window takes its output layer when it loads.
-      harness = std::make_unique<WindowHarness>();
-      WindowServices services;
-      services.messageBoxes = harness->boxes;
-      services.fileDialogs = harness->dialogs;
-      services.fileSystem = std::make_shared<FullDisk>();
-      harness->window = std::make_unique<frmMain>(harness->global, services);
-    } else {
-      harness = std::make_unique<WindowHarness>();
-    }
-    WindowHarness& w = *harness;
-    const std::string dbBytes = OnePlayer();
-    const auto db = w.Database("c.sds", dbBytes);
-    const bool link = std::string(c.target) == "link.xls";
-    if (link) std::filesystem::create_symlink(db, w.dir.Path() / "link.xls");
-    const auto target = std::string(c.target) == "@" ? db : w.dir.Path() / c.target;
-    if (!c.oldContent.empty()) w.Database(c.target, c.oldContent);
-    w.Choose(db);
-    if (c.fullParse) w.Trigger("mnuActionParseFull");
-    w.Export(target);
+  // Under either filter: the workbook meets every failure as the tab-delimited file does.
+  for (const Case& c : cases)
+    for (const int filter : {0, 1}) {
+      SCOPED_TRACE(c.what + std::string(filter == 0 ? " (tab-delimited)" : " (workbook)"));
+      std::unique_ptr<WindowHarness> harness;
+      if (c.fullDisk) {
+        // The window takes its output layer when it loads.
+        harness = std::make_unique<WindowHarness>();
+        WindowServices services;
+        services.messageBoxes = harness->boxes;
+        services.fileDialogs = harness->dialogs;
+        services.fileSystem = std::make_shared<FullDisk>();
+        harness->window = std::make_unique<frmMain>(harness->global, services);
+      } else {
+        harness = std::make_unique<WindowHarness>();
+      }
+      WindowHarness& w = *harness;
+      const std::string dbBytes = OnePlayer();
+      const auto db = w.Database("c.sds", dbBytes);
+      const bool link = std::string(c.target) == "link.xls";
+      if (link) std::filesystem::create_symlink(db, w.dir.Path() / "link.xls");
+      const auto target = std::string(c.target) == "@" ? db : w.dir.Path() / c.target;
+      if (!c.oldContent.empty()) w.Database(c.target, c.oldContent);
+      w.Choose(db);
+      if (c.fullParse) w.Trigger("mnuActionParseFull");
+      w.Export(target, filter);
 
-    ASSERT_EQ(w.boxes->boxes.size(), 1u);
-    const RecordedBox& box = w.boxes->boxes.front();
-    EXPECT_EQ(box.title, "QELV7DBParser");
-    EXPECT_EQ(box.icon, MessageIcon::Error);
-    if (!c.reason.empty()) {
-      EXPECT_EQ(box.text, Q(target) + QString::fromStdString(c.reason));
+      ASSERT_EQ(w.boxes->boxes.size(), 1u);
+      const RecordedBox& box = w.boxes->boxes.front();
+      EXPECT_EQ(box.title, "QELV7DBParser");
+      EXPECT_EQ(box.icon, MessageIcon::Error);
+      if (!c.reason.empty()) {
+        EXPECT_EQ(box.text, Q(target) + QString::fromStdString(c.reason));
+      }
+      EXPECT_EQ(Status(w), "Status: None");
+      EXPECT_EQ(ReadWholeFile(db), dbBytes);
+      if (!c.oldContent.empty()) {
+        EXPECT_EQ(ReadWholeFile(target), c.oldContent);
+      } else if (target != db && !link) {
+        EXPECT_FALSE(std::filesystem::exists(target));
+      }
+      // Nothing half-written is left beside the target.
+      for (const auto& entry : std::filesystem::directory_iterator(w.dir.Path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
     }
-    EXPECT_EQ(Status(w), "Status: None");
-    EXPECT_EQ(ReadWholeFile(db), dbBytes);
-    if (!c.oldContent.empty()) {
-      EXPECT_EQ(ReadWholeFile(target), c.oldContent);
-    } else if (target != db && !link) {
-      EXPECT_FALSE(std::filesystem::exists(target));
-    }
-    // Nothing half-written is left beside the target.
-    for (const auto& entry : std::filesystem::directory_iterator(w.dir.Path()))
-      EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
-  }
 }
 
 TEST(OutputCSV, ARosterOf32768PlayersWritesEveryLine) {

@@ -307,7 +307,8 @@ TEST(PreviewDialog, RunFilterDBWritesWhatTheButtonWritesWithItsBoxes) {
   EXPECT_EQ(w.boxes->boxes, expected);
   EXPECT_FALSE(dialogAtABox) << "the pass's boxes came while the preview was still there";
   EXPECT_EQ(Outputs(w.outputFolder), Outputs(oracleFolder));
-  EXPECT_EQ(w.window->PaneText(Pane::txtStatistics), oracle.surface.Pane(Pane::txtStatistics));
+  EXPECT_EQ(w.window->Surface().PaneText(Pane::txtStatistics),
+            oracle.surface.Pane(Pane::txtStatistics));
   const std::pair<const char*, Label> labels[] = {{"lblFilePos", Label::lblFilePos},
                                                   {"lblObjectCount", Label::lblObjectCount},
                                                   {"lblCharcnt", Label::lblCharcnt},
@@ -372,7 +373,7 @@ TEST(PreviewDialog, ThePreviewLeavesPanesLabelsAndOutputsAsTheyWereAndShowsNoBox
                                 "lblShiptCnt"};
   auto state = [&] {
     std::vector<std::string> s;
-    for (Pane pane : panes) s.push_back(w.window->PaneText(pane));
+    for (Pane pane : panes) s.push_back(w.window->Surface().PaneText(pane));
     for (const char* pane : shownPanes) s.push_back(w.PaneShown(pane).toStdString());
     for (const char* label : labels) s.push_back(w.CaptionShown(label).toStdString());
     return s;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -71,12 +72,13 @@ TEST(QtDialogs, TheOpenFormTakesANameThatDoesNotExist) {
     dialog.selectFile(missing);
     static_cast<QDialog&>(dialog).accept();  // as the Open or Save button does
   });
-  const std::optional<QString> chosen = QtFileDialogRunner().Run(
+  const std::optional<FileDialogChoice> chosen = QtFileDialogRunner().Run(
       nullptr, {FileDialogRequest::Form::Open, {"QEL DB (*.sds)", "All Files (*)"}, {}, {}});
   EXPECT_EQ(mode, QFileDialog::AcceptOpen);
   EXPECT_EQ(fileMode, QFileDialog::AnyFile);
   EXPECT_EQ(filters, QStringList({"QEL DB (*.sds)", "All Files (*)"}));
-  EXPECT_EQ(chosen, missing);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->fileName, missing);
 }
 
 TEST(QtDialogs, TheSaveFormOpensOnTheLastNameAndReplacesWithoutAQuestion) {
@@ -92,17 +94,45 @@ TEST(QtDialogs, TheSaveFormOpensOnTheLastNameAndReplacesWithoutAQuestion) {
     shownName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
     static_cast<QDialog&>(dialog).accept();  // as the Open or Save button does
   });
-  const std::optional<QString> chosen = QtFileDialogRunner().Run(
+  const std::optional<FileDialogChoice> chosen = QtFileDialogRunner().Run(
       nullptr, {FileDialogRequest::Form::Save, {"Tab Delimited Excel File (*.xls)"}, "xls", last});
   EXPECT_EQ(suffix, "xls");
   EXPECT_FALSE(asksFirst);
   EXPECT_EQ(shownName, "players.xls");
-  EXPECT_EQ(chosen, last);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->fileName, last);
+}
+
+// A name typed without an extension gets the extension of the filter chosen in the dialog, and
+// the choice names that filter.
+TEST(QtDialogs, TheChosenFilterGivesItsExtensionAndIsReported) {
+  const QStringList filters = {"Tab Delimited Excel File (*.xls)", "Excel Workbook (*.xlsx)"};
+  for (int filter = 0; filter < 2; ++filter) {
+    SCOPED_TRACE(filter);
+    TempDir dir;
+    const QString typed = QString::fromStdString((dir.Path() / "players").string());
+    AnswerNextModal([&](QWidget& modal) {
+      auto& dialog = dynamic_cast<QFileDialog&>(modal);
+      auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      types->setCurrentIndex(filter);
+      // The signals the user's choice in the list sends.
+      emit types->activated(filter);
+      emit types->textActivated(types->itemText(filter));
+      dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+      static_cast<QDialog&>(dialog).accept();
+    });
+    const std::optional<FileDialogChoice> chosen =
+        QtFileDialogRunner().Run(nullptr, {FileDialogRequest::Form::Save, filters, "xls", {}});
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->fileName.toStdString(),
+              (typed + (filter == 0 ? ".xls" : ".xlsx")).toStdString());
+    EXPECT_EQ(chosen->filter, filter);
+  }
 }
 
 TEST(QtDialogs, CancelGivesNothing) {
   AnswerNextModal([](QWidget& modal) { dynamic_cast<QFileDialog&>(modal).reject(); });
-  EXPECT_EQ(QtFileDialogRunner().Run(nullptr, {}), std::nullopt);
+  EXPECT_FALSE(QtFileDialogRunner().Run(nullptr, {}));
 }
 
 TEST(QtDialogs, FilterListsBecomeQtNameFilters) {

@@ -49,20 +49,20 @@ class RecordingBoxes : public IMessageBoxes {
 // Answers each showing with the next scripted name (or kCancel) and records the request.
 class ScriptedFileDialogs : public IFileDialogRunner {
  public:
-  std::optional<QString> Run(QWidget*, const FileDialogRequest& request) override {
+  std::optional<FileDialogChoice> Run(QWidget*, const FileDialogRequest& request) override {
     requests.push_back(request);
     if (answers.empty()) {
       ADD_FAILURE() << "a file dialog was shown that the test did not expect";
       return std::nullopt;
     }
-    const QString answer = answers.front();
+    const FileDialogChoice answer = answers.front();
     answers.pop_front();
-    if (answer == kCancel) return std::nullopt;
+    if (answer.fileName == kCancel) return std::nullopt;
     return answer;
   }
   // Answered with Cancel.
   static inline const QString kCancel = QStringLiteral("<cancel>");
-  std::deque<QString> answers;
+  std::deque<FileDialogChoice> answers;
   std::vector<FileDialogRequest> requests;
 };
 

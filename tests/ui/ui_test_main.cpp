@@ -5,12 +5,14 @@
 #include <QApplication>
 
 #include "app_version.h"
+#include "report_pane_accessible.h"
 
 int main(int argc, char** argv) {
   // An explicit choice (e.g. xcb under Xvfb) is kept.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setApplicationName(qel::kAppTitle);
+  qel::ReportPaneAccessible::Install();
   QApplication::setApplicationVersion(qel::kVersionText);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

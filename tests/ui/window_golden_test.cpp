@@ -24,20 +24,20 @@ TEST_P(WindowGolden, FullParseExportAndFilterPassMatch) {
   w.Find<QCheckBox>("chkMessage").setChecked(true);
   w.Choose(kGolden / (name + ".sds"));
   w.Trigger("mnuActionParseFull");
-  EXPECT_EQ(w.window->PaneText(Pane::txtCampaignInfo), Golden(name, "report.campaign"));
-  EXPECT_EQ(w.window->PaneText(Pane::txtMapInfo), Golden(name, "report.map"));
-  EXPECT_EQ(w.window->PaneText(Pane::txtStatistics), Golden(name, "report.statistics"));
-  EXPECT_EQ(w.window->PaneText(Pane::txtPlayerInfo), Golden(name, "report.players"));
+  EXPECT_EQ(w.window->Surface().PaneText(Pane::txtCampaignInfo), Golden(name, "report.campaign"));
+  EXPECT_EQ(w.window->Surface().PaneText(Pane::txtMapInfo), Golden(name, "report.map"));
+  EXPECT_EQ(w.window->Surface().PaneText(Pane::txtStatistics), Golden(name, "report.statistics"));
+  EXPECT_EQ(w.window->Surface().PaneText(Pane::txtPlayerInfo), Golden(name, "report.players"));
   const auto exported = w.dir.Path() / "players.xls";
   w.Export(exported);
   EXPECT_EQ(ReadWholeFile(exported), Golden(name, "export.data"));
 
   w.Click("cmdFilterDB");
-  EXPECT_EQ(w.window->PaneText(Pane::txtStatistics), Golden(name, "filter.statistics"));
+  EXPECT_EQ(w.window->Surface().PaneText(Pane::txtStatistics), Golden(name, "filter.statistics"));
   EXPECT_EQ(ReadWholeFile(w.outputFolder / "dbout.sds"), Golden(name, "filter.dbout"));
   EXPECT_EQ(ReadWholeFile(w.outputFolder / "deleted_objects.sds"), Golden(name, "filter.deleted"));
   // The player pane keeps the full parse's text.
-  EXPECT_EQ(w.window->PaneText(Pane::txtPlayerInfo), Golden(name, "report.players"));
+  EXPECT_EQ(w.window->Surface().PaneText(Pane::txtPlayerInfo), Golden(name, "report.players"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, WindowGolden, ::testing::ValuesIn(kGoldenDatabases));

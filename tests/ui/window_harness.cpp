@@ -38,8 +38,8 @@ void WindowHarness::Choose(const std::filesystem::path& file) {
   Click("cmdOpenInputFile");
 }
 
-void WindowHarness::Export(const std::filesystem::path& file) {
-  dialogs->answers.push_back(QString::fromStdString(file.string()));
+void WindowHarness::Export(const std::filesystem::path& file, int filter) {
+  dialogs->answers.push_back({QString::fromStdString(file.string()), filter});
   Click("cmdOutputCSV");
 }
 

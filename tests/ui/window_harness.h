@@ -39,8 +39,8 @@ class WindowHarness {
   }
   // Chooses the file through the open dialog.
   void Choose(const std::filesystem::path& file);
-  // Exports through the save dialog to the path given.
-  void Export(const std::filesystem::path& file);
+  // Exports through the save dialog to the path given, chosen under the filter of that place.
+  void Export(const std::filesystem::path& file, int filter = 0);
 
   // The pane's text as the widget holds it (no-break spaces stay).
   QString PaneShown(const char* pane) const;

@@ -5,11 +5,13 @@
 #include <QApplication>
 
 #include "app_version.h"
+#include "report_pane_accessible.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   QApplication::setApplicationName(qel::kAppTitle);
+  qel::ReportPaneAccessible::Install();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
