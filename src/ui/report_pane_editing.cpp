@@ -176,6 +176,12 @@ void ReportPane::undo() {
   if (readOnly_ || undo_.empty()) return;
   Edit edit = std::move(undo_.back());
   undo_.pop_back();
+  if (edit.removed.isEmpty() && edit.inserted.isEmpty()) {
+    // A step that changed no text: only the caret goes back to it.
+    redo_.push_back(std::move(edit));
+    setCursorPosition(redo_.back().at);
+    return;
+  }
   ReplaceRange(edit.at, edit.at + edit.inserted.size(), edit.removed, Step::Replayed);
   undo_.pop_back();  // undoing is no step of its own
   // Typing after an undo starts a step of its own.
@@ -188,6 +194,11 @@ void ReportPane::redo() {
   if (readOnly_ || redo_.empty()) return;
   Edit edit = std::move(redo_.back());
   redo_.pop_back();
+  if (edit.removed.isEmpty() && edit.inserted.isEmpty()) {
+    undo_.push_back({edit.at, {}, {}});
+    setCursorPosition(edit.at);
+    return;
+  }
   ReplaceRange(edit.at, edit.at + edit.removed.size(), edit.inserted, Step::Replayed);
   // The step goes back on the undo list as it first was.
   undo_.back().removed = std::move(edit.removed);

@@ -194,6 +194,11 @@ void ReportPane::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   } else if (event->matches(K::InsertParagraphSeparator)) {
+    // On an empty line a Qt text box records a step that changes no text (the new line's
+    // format) before the line break; undo takes the same steps here.
+    const int line = text_.LineOf(cursor_);
+    if (!hasSelection() && text_.LineStart(line) == text_.LineEnd(line))
+      RecordStep({cursor_, {}, {}}, Step::Own);
     insertPlainText(QStringLiteral("\n"));
   } else if (event->matches(K::InsertLineSeparator)) {
     ReplaceRange(selFrom, selTo, QString(QChar::LineSeparator), Step::Typed);

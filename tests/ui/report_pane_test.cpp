@@ -315,6 +315,11 @@ TEST(ReportPane, UndoTakesBackTheStepsQPlainTextEditTakes) {
        {Press(Qt::Key_Backspace, Qt::ControlModifier),
         Press(Qt::Key_Backspace, Qt::ControlModifier)},
        2},
+      // The oracle's step that changes no text before a line break on an empty line.
+      {"line breaks on an empty line",
+       "ab\n",
+       {Press(Qt::Key_Return), Type("x"), Press(Qt::Key_Backspace), Press(Qt::Key_Return)},
+       6},
       {"typing over a selection, typing on",
        "abcd",
        {Press(Qt::Key_Left, Qt::ShiftModifier), Press(Qt::Key_Left, Qt::ShiftModifier), Type("xy")},
