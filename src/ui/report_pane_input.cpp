@@ -40,7 +40,6 @@ bool ReportPane::event(QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool plain =
         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const QString text = key->text();
     if ((plain && !readOnly_ && IsTypedText(*key)) || key->matches(QKeySequence::Copy) ||
         key->matches(QKeySequence::SelectAll) ||
         key->matches(QKeySequence::MoveToStartOfDocument) ||
