@@ -1,8 +1,8 @@
 // A text pane for the window's reports that lays itself out lazily: it keeps its text as one
 // string with an index of line starts, and lays out (QTextLayout) and paints only the lines in
 // view. It looks and behaves like a QPlainTextEdit wrapping at its width: frame, document
-// margin, font, palette, selection, caret, scrolling by lines, the usual keys, the mouse, the
-// clipboards and a context menu; it stays editable.
+// margin, font, palette, selection, caret, scrolling by lines, the platform's keys, undo steps,
+// the mouse, drag and drop, the clipboards and a context menu; it stays editable.
 //
 // Why not QPlainTextEdit itself: a full parse of a 1 GB campaign (215,564 roster entries) fills
 // the Player Info pane with 32.6 MB of text. QPlainTextEdit needs 5.4 s to take that text and
