@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CI's check of the Debian package: scripts/check_package.sh FILE.deb. The files are where they
-# belong (unpacked into a scratch root), lintian finds no error, and, as root, the package
-# installs with apt-get, its qeldb answers --version, and it is removed again.
+# belong (unpacked into a scratch root), the desktop entry and the software centre's entry are
+# valid, lintian finds no error, and, as root, the package installs with apt-get, its qeldb
+# answers --version, and it is removed again.
 set -euo pipefail
 deb=$(realpath "$1")
 root=$(mktemp -d)
@@ -11,6 +12,8 @@ dpkg-deb -x "$deb" "$root"
 expected=(
   usr/bin/QELV7DBParser usr/bin/qeldb usr/bin/sdsgen
   usr/share/applications/qelv7dbparser.desktop
+  usr/share/mime/packages/qelv7dbparser.xml
+  usr/share/metainfo/example.qelv7dbparser.QELV7DBParser.metainfo.xml
   usr/share/icons/hicolor/48x48/apps/qelv7dbparser.png
   usr/share/icons/hicolor/256x256/apps/qelv7dbparser.png
   usr/share/man/man1/qeldb.1.gz usr/share/man/man1/sdsgen.1.gz
@@ -31,8 +34,16 @@ for program in QELV7DBParser qeldb sdsgen; do
     missing=1
   fi
 done
-grep -q '^Exec=sh -c "cd && exec QELV7DBParser"$' "$root/usr/share/applications/qelv7dbparser.desktop" \
+desktop=$root/usr/share/applications/qelv7dbparser.desktop
+grep -qF 'Exec=sh -c "cd && exec QELV7DBParser \\"\\$@\\"" sh %f' "$desktop" \
   || { echo "package: the desktop entry does not start the window in the home folder" >&2; missing=1; }
+grep -q '^MimeType=application/x-qelv7-campaign-database;$' "$desktop" \
+  || { echo "package: the desktop entry does not open .sds files" >&2; missing=1; }
+desktop-file-validate "$desktop" || missing=1
+verdict=$(appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml 2>&1) \
+  || { echo "$verdict" >&2; missing=1; }
+dpkg-deb -f "$deb" Recommends | grep -qw bash-completion \
+  || { echo "package: it does not recommend bash-completion" >&2; missing=1; }
 # The unpacked qeldb runs from the scratch root.
 "$root/usr/bin/qeldb" --version | grep -q '^qeldb ' \
   || { echo "package: the packaged qeldb does not answer --version" >&2; missing=1; }

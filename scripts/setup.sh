@@ -17,20 +17,22 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxxhash-dev 
 case $task in
   window) ;;
   # help2man writes the man pages from --help; dpkg-dev has dpkg-shlibdeps, which finds the
-  # package's dependencies; lintian checks the package.
-  package) packages+=(help2man dpkg-dev lintian) ;;
+  # package's dependencies; lintian, appstream (appstreamcli) and desktop-file-utils check the
+  # package, its software centre entry and its desktop entry.
+  package) packages+=(help2man dpkg-dev lintian appstream desktop-file-utils) ;;
   # clang and its runtime build the fuzz target (libFuzzer); xvfb and xauth give the window
   # tests that need a real X server one of their own, and xdotool moves its pointer for the
-  # drag tests; g++-mingw-w64-x86-64-posix and wine64: the Windows cross build and its tests
-  # under Wine (googletest: the sources the cross build compiles GoogleTest from).
-  # qt6-base-private-dev: the UI tests turn the offscreen platform's accessibility on;
-  # at-spi2-core, python3-pyatspi and dbus-daemon (dbus-run-session): a screen reader's view of
-  # a report pane, over a session bus of the test's own. libreoffice-calc-nogui and
-  # python3-openpyxl read the workbooks the export writes.
-  all) packages+=(help2man dpkg-dev lintian libgtest-dev libgmock-dev libbenchmark-dev clang
-                  libclang-rt-14-dev xvfb xauth xdotool g++-mingw-w64-x86-64-posix wine64
-                  googletest qt6-base-private-dev at-spi2-core python3-pyatspi dbus-daemon
-                  libreoffice-calc-nogui python3-openpyxl) ;;
+  # drag tests; g++-mingw-w64-x86-64-posix and wine64:
+  # the Windows cross build and its tests under Wine (googletest: the sources the cross build
+  # compiles GoogleTest from). appstream and desktop-file-utils check the package's software-centre
+  # entry and desktop entry. qt6-base-private-dev: the UI tests turn the offscreen platform's
+  # accessibility on; at-spi2-core, python3-pyatspi and dbus-daemon (dbus-run-session): a screen
+  # reader's view of a report pane, over a session bus of the test's own. libreoffice-calc-nogui
+  # and python3-openpyxl read the workbooks the export writes.
+  all) packages+=(help2man dpkg-dev lintian appstream desktop-file-utils libgtest-dev libgmock-dev
+                  libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool
+                  g++-mingw-w64-x86-64-posix wine64 googletest qt6-base-private-dev at-spi2-core
+                  python3-pyatspi dbus-daemon libreoffice-calc-nogui python3-openpyxl) ;;
   *) echo "setup: unknown task '$task' (window, package or nothing for all)" >&2; exit 2 ;;
 esac
 missing=()

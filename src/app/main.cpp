@@ -1,14 +1,22 @@
 // The program's entry point: the application, then MainMod, then the window's event loop.
 #include <QApplication>
+#include <cstdio>
 
 #include "app_icon.h"
 #include "app_version.h"
 #include "interrupts.h"
 #include "main_mod.h"
 #include "report_pane_accessible.h"
+#include "start_arguments.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // One database file at most, taken once the window is shown; none starts it as designed.
+  const qel::StartArguments start = qel::ReadStartArguments(QApplication::arguments());
+  if (!start.problem.isEmpty()) {
+    std::fprintf(stderr, "%s: %s\n", qel::kAppTitle, qUtf8Printable(start.problem));
+    return 2;
+  }
   // An interrupt stops a pass where it is safe (temporaries removed, old outputs kept), then the
   // window closes.
   qel::InstallInterruptHandlers();
@@ -20,7 +28,7 @@ int main(int argc, char** argv) {
   // Screen readers read the report panes as they read a Qt text box.
   qel::ReportPaneAccessible::Install();
   qel::MainMod mainMod;
-  if (!mainMod.Main()) return 1;
+  if (!mainMod.Main(start.inputFile)) return 1;
   // The program lives as long as its main window.
   return QApplication::exec();
 }

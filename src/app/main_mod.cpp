@@ -18,7 +18,7 @@ MainMod::MainMod(std::shared_ptr<IMessageBoxes> boxes, WindowFactory createWindo
 
 MainMod::~MainMod() = default;
 
-bool MainMod::Main() {
+bool MainMod::Main(const std::optional<QString>& inputFile) {
   try {
     objQELGlobal_ = std::make_unique<CQELGlobal>();
     if (!objQELGlobal_->boInit())
@@ -26,6 +26,7 @@ bool MainMod::Main() {
     frmMain_ = createWindow_(*objQELGlobal_);
     frmMain_->CenterOnScreen();
     frmMain_->show();
+    if (inputFile) frmMain_->TakeInputFile(*inputFile);
     return true;
   } catch (...) {
     const FailureReport report = DescribeFailure(std::current_exception());

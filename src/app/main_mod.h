@@ -1,8 +1,10 @@
 // MainMod: start-up, and the two program-wide references (application state, main window).
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "cqel_global.h"
 
@@ -23,10 +25,11 @@ class MainMod {
   MainMod(const MainMod&) = delete;
   MainMod& operator=(const MainMod&) = delete;
 
-  // Creates the application state, asks boInit, then loads, centres and shows the main window.
-  // Any failure on the way shows one error box, releases the state and returns false: the
-  // program then ends without a window.
-  bool Main();
+  // Creates the application state, asks boInit, then loads, centres and shows the main window,
+  // which then takes inputFile, when given, as if it had been chosen in the open dialog. Any
+  // failure on the way shows one error box, releases the state and returns false: the program
+  // then ends without a window.
+  bool Main(const std::optional<QString>& inputFile = std::nullopt);
 
   CQELGlobal* QELGlobal() const { return objQELGlobal_.get(); }
   frmMain* MainWindow() const { return frmMain_.get(); }

@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "dry_run_text.h"
 #include "json_documents.h"
+#include "missing_folder.h"
 #include "output_targets.h"
 #include "parse_failure.h"
 #include "pass_runner.h"
@@ -65,10 +66,12 @@ int Filter(const CommandLine& line, const CommandIo& io) {
   // The folder error comes first, whatever the input.
   OutputFileSystem fs;
   if (const int code = runner.Guard(Utf8Of(folder), [&] {
-        if (dryRun)
-          CheckOutputFolderLooks(fs, folder);
-        else
-          CheckOutputFolder(fs, folder);
+        AdvisingOnAMissingFolder([&] {
+          if (dryRun)
+            CheckOutputFolderLooks(fs, folder);
+          else
+            CheckOutputFolder(fs, folder);
+        });
       }))
     return code;
   if (const int code = runner.Run(line.operands.front(), "FilterDB")) return code;

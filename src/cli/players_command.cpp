@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "commands.h"
+#include "missing_folder.h"
 #include "pass_runner.h"
 #include "player_export.h"
 #include "qeldb.h"
@@ -66,7 +67,8 @@ int Players(const CommandLine& line, const CommandIo& io) {
   if (const int code = runner.Guard(inputName, [&] {
         CommitOptions options = runner.OutputOptions();
         options.inputName = inputName;
-        commit = PreparePlayerExport(fs, path, input, std::move(options));
+        AdvisingOnAMissingFolder(
+            [&] { commit = PreparePlayerExport(fs, path, input, std::move(options)); });
       }))
     return code;
   if (const int code = runner.RunFull(operand, io.in)) return code;

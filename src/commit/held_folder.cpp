@@ -14,15 +14,15 @@ HeldFolder::HeldFolder(OutputFileSystem& fs, const std::filesystem::path& path)
     : fs_(fs), path_(AbsolutePath(path)) {
   if (const int error = fs_.OpenFolder(Utf8Of(path), handle_)) {
     handle_ = -1;
-    throw OutputFailure(path_, "the output folder cannot be used", error);
+    throw OutputFailure(path_, kFolderUnusable, error);
   }
   if (const int error = fs_.FolderStatus(handle_, identity_)) {
     fs_.CloseFolder(handle_);
-    throw OutputFailure(path_, "the output folder cannot be used", error);
+    throw OutputFailure(path_, kFolderUnusable, error);
   }
   if (identity_.kind != FileKind::kFolder) {
     fs_.CloseFolder(handle_);
-    throw OutputFailure(path_, "the output folder cannot be used", ENOTDIR);
+    throw OutputFailure(path_, kFolderUnusable, ENOTDIR);
   }
   if (fs_.RealPathOf(handle_, realPath_) != 0) realPath_ = path_;
 }

@@ -9,6 +9,9 @@
 
 namespace qel {
 
+// The reason of the failure of a folder that cannot be opened as one.
+inline constexpr const char* kFolderUnusable = "the output folder cannot be used";
+
 class HeldFolder {
  public:
   // Opens the folder at path (shown in messages by its absolute form); throws OutputFailure

@@ -14,6 +14,8 @@ namespace qel {
 // by qeldb, which catch this base whatever stopped the pass.
 class PassFailure : public std::runtime_error {
  public:
+  // The file or folder the failure is about, as it was given.
+  const std::string& FileName() const { return fileName_; }
   std::optional<std::int64_t> Offset() const { return offset_; }
   const std::string& Reason() const { return reason_; }
 
@@ -29,9 +31,13 @@ class PassFailure : public std::runtime_error {
  protected:
   PassFailure(const std::string& fileName, std::optional<std::int64_t> offset,
               const std::string& reason)
-      : std::runtime_error(Compose(fileName, offset, reason)), offset_(offset), reason_(reason) {}
+      : std::runtime_error(Compose(fileName, offset, reason)),
+        fileName_(fileName),
+        offset_(offset),
+        reason_(reason) {}
 
  private:
+  std::string fileName_;
   std::optional<std::int64_t> offset_;
   std::string reason_;
 };

@@ -63,6 +63,8 @@ class CCommonDialog {
   const QString& FileName() const { return fileName_; }
   // The filter of the last choice, by its place in the list.
   int ChosenFilter() const { return chosenFilter_; }
+  // A name chosen elsewhere (the window's command line), on which the dialog opens next.
+  void SetFileName(QString name) { fileName_ = std::move(name); }
 
   // Each shows the dialog on its last file name; a choice becomes the new last name (a name
   // without an extension gets the chosen filter's, or the default extension, while a default

@@ -210,9 +210,13 @@ void frmMain::ChooseInputFile() {
   diaDialog.SetDefaultExt({});
   // A cancel leaves the chosen file as it was.
   const std::optional<QString> name = diaDialog.ShowOpen(this);
-  if (!name) return;
+  if (name) TakeInputFile(*name);
+}
+
+void frmMain::TakeInputFile(const QString& name) {
+  diaDialog.SetFileName(name);
   // Paths are UTF-8 inside the program, on every system.
-  global_.SetInputFileName(name->toStdString());
+  global_.SetInputFileName(name.toStdString());
   txtInputFileName_->setText(QString::fromStdString(global_.InputFileName()));
 }
 

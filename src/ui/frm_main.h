@@ -41,6 +41,10 @@ class frmMain : public QMainWindow, private SurfaceView {
 
   void CenterOnScreen();
 
+  // Takes name as if it had been chosen in the open dialog: the input file name, the input box
+  // and the dialog's last name. Like a choice there, it is not looked at before a pass.
+  void TakeInputFile(const QString& name);
+
   // Called on a pass's thread as it starts ("Starting") and each time it tells how far it is;
   // tests hold a pass there to watch the window meanwhile.
   void SetPassProbe(std::function<void(const PassStep&)> probe) {

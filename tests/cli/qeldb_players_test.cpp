@@ -60,7 +60,7 @@ TEST(QeldbPlayers, FailuresLeaveThePathAsItWas) {
        old},
       {{"players", file, "--out", (dir.Path() / "no" / "x.xls").string()},
        (dir.Path() / "no").string() +
-           ": the output folder cannot be used: No such file or directory",
+           ": the output folder cannot be used: No such file or directory; create it first",
        ""},
       // A folder's name, spelt with a trailing separator: nothing is made in it.
       {{"players", file, "--out", dir.Path().string() + "/"},

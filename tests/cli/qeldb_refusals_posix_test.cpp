@@ -325,7 +325,8 @@ const Refusal kRefusals[] = {
      [](const fs::path& dir) {
        Scene s = Plain(dir);
        s.out = (dir / "none").string();
-       s.line = s.out + ": the output folder cannot be used: No such file or directory";
+       s.line =
+           s.out + ": the output folder cannot be used: No such file or directory; create it first";
        return s;
      }},
     {"FolderIsAFile",
