@@ -21,7 +21,8 @@ case $task in
   # package, its software centre entry and its desktop entry.
   package) packages+=(help2man dpkg-dev lintian appstream desktop-file-utils) ;;
   # clang and its runtime build the fuzz target (libFuzzer); xvfb and xauth give the window
-  # tests that need a real X server one of their own; g++-mingw-w64-x86-64-posix and wine64:
+  # tests that need a real X server one of their own, and xdotool moves its pointer for the
+  # drag tests; g++-mingw-w64-x86-64-posix and wine64:
   # the Windows cross build and its tests under Wine (googletest: the sources the cross build
   # compiles GoogleTest from). appstream and desktop-file-utils check the package's software-centre
   # entry and desktop entry. qt6-base-private-dev: the UI tests turn the offscreen platform's
@@ -29,9 +30,9 @@ case $task in
   # reader's view of a report pane, over a session bus of the test's own. libreoffice-calc-nogui
   # and python3-openpyxl read the workbooks the export writes.
   all) packages+=(help2man dpkg-dev lintian appstream desktop-file-utils libgtest-dev libgmock-dev
-                  libbenchmark-dev clang libclang-rt-14-dev xvfb xauth g++-mingw-w64-x86-64-posix
-                  wine64 googletest qt6-base-private-dev at-spi2-core python3-pyatspi dbus-daemon
-                  libreoffice-calc-nogui python3-openpyxl) ;;
+                  libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool
+                  g++-mingw-w64-x86-64-posix wine64 googletest qt6-base-private-dev at-spi2-core
+                  python3-pyatspi dbus-daemon libreoffice-calc-nogui python3-openpyxl) ;;
   *) echo "setup: unknown task '$task' (window, package or nothing for all)" >&2; exit 2 ;;
 esac
 missing=()

@@ -96,6 +96,7 @@ qsizetype LineIndexedText::Replace(qsizetype from, qsizetype to, QString inserte
   from = std::clamp<qsizetype>(from, 0, text_.size());
   to = std::clamp<qsizetype>(to, from, text_.size());
   inserted = NormalisedBreaks(std::move(inserted));
+  const qsizetype end = from + inserted.size();
   const qsizetype delta = inserted.size() - (to - from);
   // The lines starting inside the replaced range go; those after it move.
   const auto firstGone = std::upper_bound(starts_.begin() + 1, starts_.end(), from);
@@ -105,8 +106,12 @@ qsizetype LineIndexedText::Replace(qsizetype from, qsizetype to, QString inserte
   for (auto moved = firstKept; moved != starts_.end(); ++moved) *moved += delta;
   const auto at = starts_.erase(firstGone, firstKept);
   starts_.insert(at, added.begin(), added.end());
-  text_.replace(from, to - from, inserted);
-  return from + inserted.size();
+  // A whole text replaced shares the string it is given (an undo record may hold it too).
+  if (from == 0 && to == text_.size())
+    text_ = std::move(inserted);
+  else
+    text_.replace(from, to - from, inserted);
+  return end;
 }
 
 }  // namespace qel

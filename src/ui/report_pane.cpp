@@ -32,6 +32,7 @@ ReportPane::ReportPane(const QString& text, QWidget* parent) : QAbstractScrollAr
   setAttribute(Qt::WA_InputMethodEnabled);
   setInputMethodHints(Qt::ImhMultiLine);
   viewport()->setCursor(Qt::IBeamCursor);
+  setAcceptDrops(true);
   verticalScrollBar()->setSingleStep(1);
   setPlainText(text);
 }
@@ -241,6 +242,9 @@ void ReportPane::paintEvent(QPaintEvent* event) {
       layout.draw(&painter, QPointF(0, y), selections, area);
       if (caretShown_ && cursor_ >= start && cursor_ < start + length)
         layout.drawCursor(&painter, QPointF(0, y), static_cast<int>(cursor_ - start), kCursorWidth);
+      // Where a drag over the view would drop.
+      if (dropAt_ >= start && dropAt_ < start + length)
+        layout.drawCursor(&painter, QPointF(0, y), static_cast<int>(dropAt_ - start), kCursorWidth);
     }
     y += height;
   }
@@ -321,6 +325,14 @@ qsizetype ReportPane::PreviousPosition(qsizetype from, bool words) const {
   return start + LayoutOf(line).previousCursorPosition(
                      static_cast<int>(from - start),
                      words ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
+}
+
+qsizetype ReportPane::PreviousCodePoint(qsizetype from) const {
+  if (from <= 0) return 0;
+  const QString& text = text_.Text();
+  if (from >= 2 && text.at(from - 1).isLowSurrogate() && text.at(from - 2).isHighSurrogate())
+    return from - 2;
+  return from - 1;
 }
 
 qsizetype ReportPane::MoveVertically(qsizetype from, int visualLines) {

@@ -1,8 +1,8 @@
 // A text pane for the window's reports that lays itself out lazily: it keeps its text as one
 // string with an index of line starts, and lays out (QTextLayout) and paints only the lines in
 // view. It looks and behaves like a QPlainTextEdit wrapping at its width: frame, document
-// margin, font, palette, selection, caret, scrolling by lines, the usual keys, the mouse, the
-// clipboards and a context menu; it stays editable.
+// margin, font, palette, selection, caret, scrolling by lines, the platform's keys, undo steps,
+// the mouse, drag and drop, the clipboards and a context menu; it stays editable.
 //
 // Why not QPlainTextEdit itself: a full parse of a 1 GB campaign (215,564 roster entries) fills
 // the Player Info pane with 32.6 MB of text. QPlainTextEdit needs 5.4 s to take that text and
@@ -106,15 +106,28 @@ class ReportPane : public QAbstractScrollArea {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  // How an edit joins the undo steps, as a Qt text box groups them: a run of typing is one
+  // step, so is a run of single characters deleted, and typing goes on a paste's step.
+  enum class Step {
+    Own,         // a step nothing joins (a line break typed or deleted, a selection deleted)
+    Typed,       // joins the typing or paste it continues; typing may go on
+    Pasted,      // a step of its own that typing may go on
+    DeletedOne,  // a character deleted: joins the deletes it continues
+    Replayed,    // an undo or redo making its edit
+  };
   struct Edit {
     qsizetype at;
     QString removed;
     QString inserted;
-    qsizetype cursorBefore;
-    qsizetype anchorBefore;
+    bool takesTyping = false;
+    bool takesDeletes = false;
   };
 
   // The line's layout, made when first needed; its visual lines counted into wrapped_.
@@ -140,14 +153,29 @@ class ReportPane : public QAbstractScrollArea {
   qsizetype MoveVertically(qsizetype from, int visualLines);
   qsizetype NextPosition(qsizetype from, bool words) const;
   qsizetype PreviousPosition(qsizetype from, bool words) const;
+  // One character back as Backspace takes it: a code point, both halves of a surrogate pair.
+  qsizetype PreviousCodePoint(qsizetype from) const;
   std::pair<qsizetype, qsizetype> WordAt(qsizetype position) const;
   // Replaces the selection (or [from, to)) with text, the caret after it.
-  void ReplaceRange(qsizetype from, qsizetype to, const QString& text, bool mergeTyping = false);
-  void DeleteSelectionOr(qsizetype from, qsizetype to);
+  void ReplaceRange(qsizetype from, qsizetype to, const QString& text, Step step = Step::Own);
+  // Records the edit just made as an undo step, or joins it to the last one.
+  void RecordStep(Edit edit, Step step);
+  // Deletes the selection, or else [from, to) as one character deleted.
+  void DeleteSelectionOr(qsizetype from, qsizetype to, bool oneCharacter = false);
   void SelectionChanged();
   void CopyToSelectionClipboard() const;
+  // The selection as a copy or a drag carries it, as QPlainTextEdit gives it: no-break spaces
+  // as spaces, line separators as line breaks.
+  QString CarriedSelection() const;
   void RestartBlink();
+  // The selection a press and a move of the left button make, to the point.
+  void ExtendSelectionTo(QPoint point);
+  // One step of scrolling while the mouse is held outside the view, faster the further out.
   void AutoScroll();
+  // Drags the selection (a copy, or a move out of an editable pane) until it is dropped.
+  void StartDrag();
+  // Whether a drag carries what the pane can take here.
+  bool TakesDrop(const QDropEvent& event) const;
   // Frees the layouts set aside since the last event (references to them may have been held).
   void Settle();
 
@@ -162,14 +190,18 @@ class ReportPane : public QAbstractScrollArea {
   bool scrollBarPending_ = false;
   bool caretShown_ = false;
   bool selecting_ = false;
-  qreal wantedX_ = -1;  // where Up and Down aim, kept across them
+  bool mightDrag_ = false;  // pressed inside the selection: a drag if the mouse moves on
+  bool dragIn_ = false;     // something dragged is over the view
+  QPoint pressedAt_;
+  QPoint dragAt_;          // where the drag over the view is
+  qsizetype dropAt_ = -1;  // where a drop would go, shown by a caret
+  qreal wantedX_ = -1;     // where Up and Down aim, kept across them
   std::pair<qsizetype, qsizetype> selectingWord_{-1, -1};
   QPoint lastMouse_;
   QBasicTimer blink_;
   QBasicTimer autoScroll_;
   std::vector<Edit> undo_;
   std::vector<Edit> redo_;       // the edits undone, the last undone last
-  bool replaying_ = false;       // an undo or redo is making its edit
   QElapsedTimer doubleClicked_;  // since the last double click, for a third click
   // What the signals last told, so that each fires on a change only.
   qsizetype toldCursor_ = 0;

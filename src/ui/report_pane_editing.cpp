@@ -19,14 +19,6 @@ QString Accelerated(const QString& text, QKeySequence::StandardKey key) {
   return keys.isEmpty() ? text : text + QLatin1Char('\t') + keys;
 }
 
-// What a copy carries, as QPlainTextEdit gives it: no-break spaces as spaces, line separators
-// as line breaks.
-QString ForClipboard(QString text) {
-  text.replace(QChar::Nbsp, QLatin1Char(' '));
-  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-  return text;
-}
-
 }  // namespace
 
 void ReportPane::setCursorPosition(qsizetype position, bool keepAnchor) {
@@ -38,6 +30,13 @@ void ReportPane::setCursorPosition(qsizetype position, bool keepAnchor) {
 QString ReportPane::selectedText() const {
   const qsizetype from = std::min(anchor_, cursor_);
   return text_.Text().mid(from, std::max(anchor_, cursor_) - from);
+}
+
+QString ReportPane::CarriedSelection() const {
+  QString text = selectedText();
+  text.replace(QChar::Nbsp, QLatin1Char(' '));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
 }
 
 void ReportPane::SelectionChanged() {
@@ -64,7 +63,7 @@ void ReportPane::TellChanges() {
 void ReportPane::CopyToSelectionClipboard() const {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (hasSelection() && clipboard->supportsSelection())
-    clipboard->setText(ForClipboard(selectedText()), QClipboard::Selection);
+    clipboard->setText(CarriedSelection(), QClipboard::Selection);
 }
 
 void ReportPane::selectAll() {
@@ -74,7 +73,7 @@ void ReportPane::selectAll() {
 }
 
 void ReportPane::copy() const {
-  if (hasSelection()) QGuiApplication::clipboard()->setText(ForClipboard(selectedText()));
+  if (hasSelection()) QGuiApplication::clipboard()->setText(CarriedSelection());
 }
 
 void ReportPane::cut() {
@@ -86,35 +85,34 @@ void ReportPane::cut() {
 void ReportPane::paste() {
   if (readOnly_) return;
   const QString text = QGuiApplication::clipboard()->text();
-  if (!text.isEmpty()) insertPlainText(text);
+  if (!text.isEmpty())
+    ReplaceRange(std::min(anchor_, cursor_), std::max(anchor_, cursor_), text, Step::Pasted);
 }
 
 void ReportPane::insertPlainText(const QString& text) {
-  ReplaceRange(std::min(anchor_, cursor_), std::max(anchor_, cursor_), text);
+  // As a Qt text box: text without a line break goes on the typing before it.
+  ReplaceRange(std::min(anchor_, cursor_), std::max(anchor_, cursor_), text,
+               text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? Step::Own
+                                                                                    : Step::Typed);
 }
 
-void ReportPane::DeleteSelectionOr(qsizetype from, qsizetype to) {
+void ReportPane::DeleteSelectionOr(qsizetype from, qsizetype to, bool oneCharacter) {
   if (hasSelection())
     ReplaceRange(std::min(anchor_, cursor_), std::max(anchor_, cursor_), {});
   else if (from != to)
-    ReplaceRange(std::min(from, to), std::max(from, to), {});
+    ReplaceRange(std::min(from, to), std::max(from, to), {},
+                 oneCharacter ? Step::DeletedOne : Step::Own);
 }
 
-void ReportPane::ReplaceRange(qsizetype from, qsizetype to, const QString& text, bool mergeTyping) {
+void ReportPane::ReplaceRange(qsizetype from, qsizetype to, const QString& text, Step step) {
   const int firstLine = text_.LineOf(from);
   const int lastLine = text_.LineOf(to);
   const int linesBefore = text_.LineCount();
-  Edit edit{from, text_.Text().mid(from, to - from), QString(), cursor_, anchor_};
+  // mid() of the whole text shares it rather than copying it.
+  Edit edit{from, text_.Text().mid(from, to - from), QString()};
   cursor_ = anchor_ = text_.Replace(from, to, text);
   edit.inserted = text_.Text().mid(from, cursor_ - from);
-  Edit* last = undo_.empty() ? nullptr : &undo_.back();
-  if (mergeTyping && last && edit.removed.isEmpty() && last->removed.isEmpty() &&
-      last->at + last->inserted.size() == from && !edit.inserted.contains(QLatin1Char('\n')))
-    last->inserted += edit.inserted;
-  else
-    undo_.push_back(std::move(edit));
-  // A new edit leaves nothing to redo; undo and redo put back what they take.
-  if (!replaying_) redo_.clear();
+  RecordStep(std::move(edit), step);
   // Lines before the edit keep their layouts; those after it move by the lines it added.
   const int moved = text_.LineCount() - linesBefore;
   std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts;
@@ -140,32 +138,71 @@ void ReportPane::ReplaceRange(qsizetype from, qsizetype to, const QString& text,
   emit textChanged();
 }
 
+void ReportPane::RecordStep(Edit edit, Step step) {
+  if (step == Step::Replayed) {
+    // Undo and redo move the step themselves; what they put back takes nothing more.
+    undo_.push_back(std::move(edit));
+    return;
+  }
+  // A new edit leaves nothing to redo.
+  redo_.clear();
+  const bool lineBreak = edit.removed == QLatin1String("\n") || edit.inserted.contains('\n');
+  if (step == Step::DeletedOne && lineBreak) step = Step::Own;
+  Edit* last = undo_.empty() ? nullptr : &undo_.back();
+  if (last && step == Step::Typed && edit.removed.isEmpty() && last->takesTyping &&
+      last->at + last->inserted.size() == edit.at) {
+    last->inserted += edit.inserted;
+    return;
+  }
+  if (last && step == Step::DeletedOne && last->takesDeletes) {
+    if (last->at == edit.at) {  // Delete: the characters after the last
+      last->removed += edit.removed;
+      return;
+    }
+    if (edit.at + edit.removed.size() == last->at) {  // Backspace: those before it
+      last->removed.prepend(edit.removed);
+      last->at = edit.at;
+      return;
+    }
+  }
+  edit.takesTyping = (step == Step::Typed && !lineBreak) || step == Step::Pasted;
+  edit.takesDeletes = step == Step::DeletedOne;
+  undo_.push_back(std::move(edit));
+}
+
+// Undo and redo leave the caret after the text they put back, with no selection, as a Qt text
+// box does.
 void ReportPane::undo() {
   if (readOnly_ || undo_.empty()) return;
   Edit edit = std::move(undo_.back());
   undo_.pop_back();
-  replaying_ = true;
-  ReplaceRange(edit.at, edit.at + edit.inserted.size(), edit.removed);
-  replaying_ = false;
+  if (edit.removed.isEmpty() && edit.inserted.isEmpty()) {
+    // A step that changed no text: only the caret goes back to it.
+    redo_.push_back(std::move(edit));
+    setCursorPosition(redo_.back().at);
+    return;
+  }
+  ReplaceRange(edit.at, edit.at + edit.inserted.size(), edit.removed, Step::Replayed);
   undo_.pop_back();  // undoing is no step of its own
-  cursor_ = edit.cursorBefore;
-  anchor_ = edit.anchorBefore;
-  redo_.push_back(std::move(edit));
-  ensureCursorVisible();
-  SelectionChanged();
+  // Typing after an undo starts a step of its own.
+  if (!undo_.empty()) undo_.back().takesTyping = undo_.back().takesDeletes = false;
+  redo_.push_back({edit.at, std::move(edit.removed), std::move(edit.inserted)});
+  TellChanges();
 }
 
 void ReportPane::redo() {
   if (readOnly_ || redo_.empty()) return;
   Edit edit = std::move(redo_.back());
   redo_.pop_back();
-  replaying_ = true;
-  ReplaceRange(edit.at, edit.at + edit.removed.size(), edit.inserted);
-  replaying_ = false;
-  // The step goes back on the undo list as it first was, its caret before it included.
-  undo_.back() = std::move(edit);
-  ensureCursorVisible();
-  SelectionChanged();
+  if (edit.removed.isEmpty() && edit.inserted.isEmpty()) {
+    undo_.push_back({edit.at, {}, {}});
+    setCursorPosition(edit.at);
+    return;
+  }
+  ReplaceRange(edit.at, edit.at + edit.removed.size(), edit.inserted, Step::Replayed);
+  // The step goes back on the undo list as it first was.
+  undo_.back().removed = std::move(edit.removed);
+  TellChanges();
 }
 
 QMenu* ReportPane::createStandardContextMenu() {

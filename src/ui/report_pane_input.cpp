@@ -1,5 +1,7 @@
 // The report pane's input: the keys QPlainTextEdit takes, the input method, the mouse.
+#include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -12,15 +14,34 @@
 
 namespace qel {
 
+namespace {
+
+// Whether a key's text is typed into the text, as a Qt text box takes it: what prints (a
+// character beyond the 16-bit range whole, as its two halves), format marks, private use
+// characters and tabs, and nothing typed with Ctrl.
+bool IsTypedText(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (text.isEmpty()) return false;
+  const QChar first = text.at(0);
+  if (first.category() == QChar::Other_Format) return true;
+  if (event.modifiers() == Qt::ControlModifier ||
+      event.modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
+    return false;
+  return first.isPrint() || first.category() == QChar::Other_PrivateUse ||
+         (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) ||
+         first == QLatin1Char('\t');
+}
+
+}  // namespace
+
 bool ReportPane::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     // The keys the pane takes are not the window's shortcuts while it has the focus.
     auto* key = static_cast<QKeyEvent*>(event);
     const bool plain =
         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const QString text = key->text();
-    if ((plain && !readOnly_ && !text.isEmpty() && text.at(0).isPrint()) ||
-        key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) ||
+    if ((plain && !readOnly_ && IsTypedText(*key)) || key->matches(QKeySequence::Copy) ||
+        key->matches(QKeySequence::SelectAll) ||
         key->matches(QKeySequence::MoveToStartOfDocument) ||
         key->matches(QKeySequence::MoveToEndOfDocument) ||
         key->matches(QKeySequence::SelectStartOfDocument) ||
@@ -30,7 +51,8 @@ bool ReportPane::event(QEvent* event) {
         (!readOnly_ && (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
                         key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
                         key->matches(QKeySequence::DeleteStartOfWord) ||
-                        key->matches(QKeySequence::DeleteEndOfWord)))) {
+                        key->matches(QKeySequence::DeleteEndOfWord) ||
+                        key->matches(QKeySequence::DeleteEndOfLine)))) {
       event->accept();
       return true;
     }
@@ -67,6 +89,14 @@ void ReportPane::keyPressEvent(QKeyEvent* event) {
         text_.Text().at(end - 1).isSpace())
       --end;
     return std::min(end, text_.LineEnd(line));
+  };
+  // Whether the caret is on the first (direction -1) or the last (1) visual line.
+  auto onEdge = [&](int direction) {
+    int line = 0;
+    const QTextLine visual = VisualLineOf(cursor_, &line);
+    return direction < 0 ? line == 0 && visual.lineNumber() == 0
+                         : line + 1 == text_.LineCount() &&
+                               visual.lineNumber() + 1 == LayoutOf(line).lineCount();
   };
   auto page = [&](int direction, bool select) {
     // By the visual lines wholly in view, at least one.
@@ -133,16 +163,21 @@ void ReportPane::keyPressEvent(QKeyEvent* event) {
   else if (event->matches(K::MoveToPreviousWord) || event->matches(K::SelectPreviousWord))
     move(PreviousPosition(cursor_, true), event->matches(K::SelectPreviousWord));
   else if (event->matches(K::MoveToNextLine) || event->matches(K::SelectNextLine)) {
-    move(MoveVertically(cursor_, 1), event->matches(K::SelectNextLine));
+    // On the last line, as a Qt text box: a move does nothing (the selection stays), a
+    // selection goes to the end.
+    const bool select = event->matches(K::SelectNextLine);
+    if (!onEdge(1) || select) move(onEdge(1) ? text_.Size() : MoveVertically(cursor_, 1), select);
     vertical = true;
   } else if (event->matches(K::MoveToPreviousLine) || event->matches(K::SelectPreviousLine)) {
-    move(MoveVertically(cursor_, -1), event->matches(K::SelectPreviousLine));
+    const bool select = event->matches(K::SelectPreviousLine);
+    if (!onEdge(-1) || select) move(onEdge(-1) ? 0 : MoveVertically(cursor_, -1), select);
     vertical = true;
-  } else if (event->matches(K::MoveToNextPage) || event->matches(K::SelectNextPage))
-    page(1, event->matches(K::SelectNextPage));
-  else if (event->matches(K::MoveToPreviousPage) || event->matches(K::SelectPreviousPage))
-    page(-1, event->matches(K::SelectPreviousPage));
-  else if (event->matches(K::MoveToStartOfLine) || event->matches(K::SelectStartOfLine))
+  } else if (event->matches(K::MoveToNextPage) || event->matches(K::SelectNextPage)) {
+    if (!onEdge(1) || event->matches(K::SelectNextPage)) page(1, event->matches(K::SelectNextPage));
+  } else if (event->matches(K::MoveToPreviousPage) || event->matches(K::SelectPreviousPage)) {
+    if (!onEdge(-1) || event->matches(K::SelectPreviousPage))
+      page(-1, event->matches(K::SelectPreviousPage));
+  } else if (event->matches(K::MoveToStartOfLine) || event->matches(K::SelectStartOfLine))
     move(visualStart(), event->matches(K::SelectStartOfLine));
   else if (event->matches(K::MoveToEndOfLine) || event->matches(K::SelectEndOfLine))
     move(visualEnd(), event->matches(K::SelectEndOfLine));
@@ -158,30 +193,38 @@ void ReportPane::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   } else if (event->matches(K::InsertParagraphSeparator)) {
+    // On an empty line a Qt text box records a step that changes no text (the new line's
+    // format) before the line break; undo takes the same steps here.
+    const int line = text_.LineOf(cursor_);
+    if (!hasSelection() && text_.LineStart(line) == text_.LineEnd(line))
+      RecordStep({cursor_, {}, {}}, Step::Own);
     insertPlainText(QStringLiteral("\n"));
   } else if (event->matches(K::InsertLineSeparator)) {
-    insertPlainText(QString(QChar::LineSeparator));
+    ReplaceRange(selFrom, selTo, QString(QChar::LineSeparator), Step::Typed);
+  } else if (event->key() == Qt::Key_Backspace &&
+             !(event->modifiers() & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier))) {
+    DeleteSelectionOr(cursor_, PreviousCodePoint(cursor_), true);
   } else if (event->matches(K::Delete)) {
-    DeleteSelectionOr(cursor_, NextPosition(cursor_, false));
+    DeleteSelectionOr(cursor_, NextPosition(cursor_, false), true);
+  } else if (event->matches(K::Backspace)) {
+    DeleteSelectionOr(cursor_, PreviousCodePoint(cursor_), true);
+  } else if (event->matches(K::DeleteEndOfLine)) {
+    // From the anchor to the end of the caret's line (the line break stays), as a Qt text box
+    // extends its selection there and deletes it.
+    const qsizetype end = text_.LineEnd(text_.LineOf(cursor_));
+    if (anchor_ != end) ReplaceRange(std::min(anchor_, end), std::max(anchor_, end), {});
   } else if (event->matches(K::DeleteEndOfWord)) {
     DeleteSelectionOr(cursor_, NextPosition(cursor_, true));
   } else if (event->matches(K::DeleteStartOfWord)) {
     DeleteSelectionOr(cursor_, PreviousPosition(cursor_, true));
-  } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
-    // One character back (both halves of a surrogate pair).
-    qsizetype back = cursor_ - 1;
-    if (back > 0 && text_.Text().at(back).isLowSurrogate() &&
-        text_.Text().at(back - 1).isHighSurrogate())
-      --back;
-    DeleteSelectionOr(cursor_, std::max<qsizetype>(back, 0));
   } else {
     const QString text = event->text();
     const bool tab = !text.isEmpty() && text.at(0) == QLatin1Char('\t');
-    if (text.isEmpty() || (!text.at(0).isPrint() && !tab) || (tab && tabChangesFocus_)) {
+    if (!IsTypedText(*event) || (tab && tabChangesFocus_)) {
       event->ignore();
       return;
     }
-    ReplaceRange(selFrom, selTo, text, true);
+    ReplaceRange(selFrom, selTo, text, Step::Typed);
     return;
   }
   if (!vertical) wantedX_ = -1;
@@ -201,7 +244,7 @@ void ReportPane::inputMethodEvent(QInputMethodEvent* event) {
       from = std::clamp<qsizetype>(cursor_ + event->replacementStart(), 0, text_.Size());
       to = std::clamp<qsizetype>(from + event->replacementLength(), from, text_.Size());
     }
-    ReplaceRange(from, to, event->commitString());
+    ReplaceRange(from, to, event->commitString(), Step::Pasted);
   }
   event->accept();
 }
@@ -246,6 +289,8 @@ void ReportPane::mousePressEvent(QMouseEvent* event) {
         (point - lastMouse_).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
     doubleClicked_.invalidate();
     lastMouse_ = point;
+    pressedAt_ = point;
+    mightDrag_ = false;
     if (tripleClick) {
       const int line = text_.LineOf(HitTest(point));
       anchor_ = text_.LineStart(line);
@@ -253,7 +298,15 @@ void ReportPane::mousePressEvent(QMouseEvent* event) {
       SelectionChanged();
       return;
     }
-    setCursorPosition(HitTest(point), event->modifiers().testFlag(Qt::ShiftModifier));
+    const qsizetype at = HitTest(point);
+    const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+    if (!extend && hasSelection() && at >= std::min(anchor_, cursor_) &&
+        at <= std::max(anchor_, cursor_)) {
+      // Pressed inside the selection: it may be dragged; it stays until then.
+      mightDrag_ = true;
+      return;
+    }
+    setCursorPosition(at, extend);
   } else if (event->button() == Qt::MiddleButton && !readOnly_ &&
              QGuiApplication::clipboard()->supportsSelection()) {
     // X11's paste of the selection where the middle button is pressed.
@@ -267,12 +320,25 @@ void ReportPane::mousePressEvent(QMouseEvent* event) {
 
 void ReportPane::mouseMoveEvent(QMouseEvent* event) {
   Settle();
+  const QPoint point = event->position().toPoint();
+  if (mightDrag_) {
+    if ((point - pressedAt_).manhattanLength() > QApplication::startDragDistance()) StartDrag();
+    return;
+  }
   if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
-  lastMouse_ = event->position().toPoint();
-  const bool outside = lastMouse_.y() < 0 || lastMouse_.y() >= viewport()->height();
-  if (outside && !autoScroll_.isActive()) autoScroll_.start(50, this);
-  if (!outside) autoScroll_.stop();
-  const qsizetype at = HitTest(lastMouse_);
+  lastMouse_ = point;
+  ExtendSelectionTo(point);
+  // Held outside, the view scrolls; the first step after a tenth of a second, as a Qt text box.
+  if (event->source() == Qt::MouseEventNotSynthesized) {
+    if (viewport()->rect().contains(point))
+      autoScroll_.stop();
+    else if (!autoScroll_.isActive())
+      autoScroll_.start(100, this);
+  }
+}
+
+void ReportPane::ExtendSelectionTo(QPoint point) {
+  const qsizetype at = HitTest(point);
   if (selectingWord_.first >= 0) {
     // A drag after a double click selects whole words.
     const auto word = WordAt(at);
@@ -287,19 +353,52 @@ void ReportPane::mouseMoveEvent(QMouseEvent* event) {
   } else {
     setCursorPosition(at, true);
   }
-  ensureCursorVisible();
 }
 
 void ReportPane::AutoScroll() {
-  QScrollBar& bar = *verticalScrollBar();
-  bar.setValue(bar.value() + (lastMouse_.y() < 0 ? -1 : 1));
-  setCursorPosition(HitTest(lastMouse_), true);
+  // As QPlainTextEdit: a step of a line each time, the next one after 4900 ms over the square
+  // of how far out the mouse is (at least 7 pixels); a drag scrolls within 20 pixels of the edge.
+  QRect visible = viewport()->rect();
+  QPoint point;
+  if (dragIn_) {
+    point = dragAt_;
+    const int inX = std::min(visible.width() / 3, 20);
+    const int inY = std::min(visible.height() / 3, 20);
+    visible.adjust(inX, inY, -inX, -inY);
+  } else {
+    point = viewport()->mapFromGlobal(QCursor::pos());
+    lastMouse_ = point;
+    ExtendSelectionTo(point);
+    if (visible.contains(point)) autoScroll_.stop();
+  }
+  const int deltaY =
+      std::max(point.y() - visible.top(), visible.bottom() - point.y()) - visible.height();
+  const int deltaX =
+      std::max(point.x() - visible.left(), visible.right() - point.x()) - visible.width();
+  const int delta = std::max(deltaX, deltaY);
+  if (delta < 0) return;
+  const int out = std::max(delta, 7);
+  autoScroll_.start(4900 / (out * out), this);
+  if (deltaY > 0)
+    verticalScrollBar()->triggerAction(point.y() < visible.center().y()
+                                           ? QAbstractSlider::SliderSingleStepSub
+                                           : QAbstractSlider::SliderSingleStepAdd);
 }
 
 void ReportPane::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  if (mightDrag_) {
+    // A click inside the selection, with no drag, places the caret.
+    mightDrag_ = false;
+    selecting_ = false;
+    setCursorPosition(HitTest(event->position().toPoint()));
+    return;
+  }
   selecting_ = false;
-  autoScroll_.stop();
+  if (autoScroll_.isActive() && event->source() == Qt::MouseEventNotSynthesized) {
+    autoScroll_.stop();
+    ensureCursorVisible();
+  }
   CopyToSelectionClipboard();
 }
 

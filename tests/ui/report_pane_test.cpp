@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "line_indexed_text.h"
+#include "pane_and_oracle.h"
 
 namespace qel::test {
 namespace {
@@ -92,6 +93,23 @@ TEST(LineIndexedText, EditsKeepTheIndexAsANewOneWouldBe) {
     }
     for (qsizetype at = 0; at <= fresh.Size(); ++at) EXPECT_EQ(text.LineOf(at), fresh.LineOf(at));
   }
+}
+
+// A whole text replaced (select all and paste) is the string given, not a copy of it: an undo
+// record holding the text before and the one after holds no third copy.
+TEST(LineIndexedText, AWholeTextReplacedSharesTheStringGiven) {
+  // Strings of their own (a literal's data is not counted, so shares with nothing).
+  LineIndexedText text{QString::fromLatin1("one\ntwo")};
+  const QString before = text.Text();
+  const QString pasted = QString::fromLatin1("three\nfour\nfive");
+  text.Replace(0, text.Size(), pasted);
+  EXPECT_TRUE(text.Text().isSharedWith(pasted));
+  EXPECT_EQ(text.LineCount(), 3);
+  EXPECT_EQ(before, QStringLiteral("one\ntwo")) << "the text before is kept as it was";
+  // Replaced again by the text before, as an undo does: that string comes back.
+  text.Replace(0, text.Size(), before);
+  EXPECT_TRUE(text.Text().isSharedWith(before));
+  EXPECT_EQ(text.LineCount(), 2);
 }
 
 // A pane shown in a window of its own, of the size of the window's player pane.
@@ -253,6 +271,154 @@ TEST(ReportPane, UndoAndRedoWithTheSignalsOfAQtTextBox) {
   EXPECT_EQ(editTold.redo, (std::vector<bool>{true, false, true})) << "the oracle's redoAvailable";
 }
 
+// The steps undo takes back, as QPlainTextEdit groups them: a run of typing, a run of single
+// characters deleted, a paste with the typing after it; a line break is a step of its own. Each
+// case is undone to its start and redone to its end, both boxes compared at every step.
+TEST(ReportPane, UndoTakesBackTheStepsQPlainTextEditTakes) {
+  struct Case {
+    const char* what;
+    const char* text;  // the caret at its end
+    std::vector<BoxStep> steps;
+    int undoSteps;  // as the oracle counts them
+  } const cases[] = {
+      {"typing, a line break, typing", "", {Type("ab cd"), Press(Qt::Key_Return), Type("ef")}, 3},
+      {"typing on after a caret moved off and back",
+       "",
+       {Type("ab"), Press(Qt::Key_Left), Press(Qt::Key_Right), Type("cd")},
+       1},
+      {"typing elsewhere starts a step", "", {Type("ab"), Press(Qt::Key_Left), Type("cd")}, 2},
+      {"Backspaces after typing",
+       "",
+       {Type("abcd"), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace), Type("xy")},
+       3},
+      {"Backspace and Delete in one run",
+       "abcdef",
+       {Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Backspace), Press(Qt::Key_Delete),
+        Press(Qt::Key_Delete)},
+       1},
+      {"Delete at the start",
+       "abcdef",
+       {Press(Qt::Key_Home), Press(Qt::Key_Delete), Press(Qt::Key_Delete)},
+       1},
+      {"a line break deleted is a step of its own",
+       "ab\ncd",
+       {Press(Qt::Key_Backspace), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace),
+        Press(Qt::Key_Backspace)},
+       3},
+      {"a selection deleted, then Backspaces",
+       "abcdef",
+       {Press(Qt::Key_Left, Qt::ShiftModifier), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace),
+        Press(Qt::Key_Backspace)},
+       2},
+      {"words deleted one step each",
+       "one two three",
+       {Press(Qt::Key_Backspace, Qt::ControlModifier),
+        Press(Qt::Key_Backspace, Qt::ControlModifier)},
+       2},
+      // The oracle's step that changes no text before a line break on an empty line.
+      {"line breaks on an empty line",
+       "ab\n",
+       {Press(Qt::Key_Return), Type("x"), Press(Qt::Key_Backspace), Press(Qt::Key_Return)},
+       6},
+      {"typing over a selection, typing on",
+       "abcd",
+       {Press(Qt::Key_Left, Qt::ShiftModifier), Press(Qt::Key_Left, Qt::ShiftModifier), Type("xy")},
+       1},
+      {"a paste after typing, typing on",
+       "",
+       {Type("ab"),
+        [](QWidget* box, QWidget*) {
+          QGuiApplication::clipboard()->setText(QStringLiteral("P\nQ"));
+          QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        },
+        Type("cd")},
+       2},
+      {"select all, cut, paste",
+       "one\ntwo",
+       {Press(Qt::Key_A, Qt::ControlModifier), Press(Qt::Key_X, Qt::ControlModifier),
+        Press(Qt::Key_V, Qt::ControlModifier)},
+       2},
+      {"typing after an undo starts a step",
+       "",
+       {Type("ab"), Press(Qt::Key_Return), Press(Qt::Key_Z, Qt::ControlModifier), Type("x")},
+       2},
+      {"tabs and line separators go on the typing",
+       "",
+       {Type("a\tb"), Press(Qt::Key_Return, Qt::ShiftModifier), Type("c")},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaneAndOracle both{QString::fromUtf8(c.text)};
+    both.Do(Press(Qt::Key_End, Qt::ControlModifier));
+    for (const BoxStep& step : c.steps) both.Do(step);
+    ASSERT_EQ(both.Differences(), "") << "after the keys";
+    int undone = 0;
+    while (both.edit.document()->isUndoAvailable() && undone < 20) {
+      both.Do([](QWidget* box, QWidget*) { QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); });
+      ++undone;
+      ASSERT_EQ(both.Differences(), "") << "after undo " << undone;
+    }
+    EXPECT_EQ(undone, c.undoSteps) << "the oracle's own steps";
+    for (int redone = 1; redone <= undone; ++redone) {
+      both.Do(Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
+      ASSERT_EQ(both.Differences(), "") << "after redo " << redone;
+    }
+  }
+}
+
+// A character beyond the 16-bit range is typed, moved over, deleted and hit whole: the caret
+// never lands between its two halves, wherever QPlainTextEdit's does not.
+TEST(ReportPane, ACharacterOfTwoHalvesIsTypedAndDeletedWhole) {
+  const QString grin = QString::fromUcs4(U"\U0001F600");
+  struct Case {
+    const char* what;
+    QString text;  // the caret at its end
+    std::vector<BoxStep> steps;
+  } const cases[] = {
+      {"typed by a key", QStringLiteral("a"), {PressText(grin), Type("b")}},
+      {"typed by the input method", QStringLiteral("a"), {[&grin](QWidget* box, QWidget*) {
+         QInputMethodEvent commit;
+         commit.setCommitString(grin);
+         QApplication::sendEvent(box, &commit);
+       }}},
+      {"Backspace", QStringLiteral("a") + grin, {Press(Qt::Key_Backspace)}},
+      {"Delete",
+       QStringLiteral("a") + grin + QStringLiteral("b"),
+       {Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Delete)}},
+      {"Left over it", grin + grin, {Press(Qt::Key_Left)}},
+      {"Left and Right", grin + grin, {Press(Qt::Key_Home), Press(Qt::Key_Right)}},
+      {"selected by Shift",
+       QStringLiteral("a") + grin,
+       {Press(Qt::Key_Home), Press(Qt::Key_Right, Qt::ShiftModifier),
+        Press(Qt::Key_Right, Qt::ShiftModifier)}},
+      {"typed, then undone",
+       QStringLiteral("a"),
+       {PressText(grin), PressText(grin), Press(Qt::Key_Z, Qt::ControlModifier)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaneAndOracle both(c.text);
+    both.Do(Press(Qt::Key_End, Qt::ControlModifier));
+    for (const BoxStep& step : c.steps) {
+      both.Do(step);
+      EXPECT_EQ(both.Differences(), "");
+    }
+  }
+  // Clicks and drags across every pixel of a line of them.
+  PaneAndOracle both(grin.repeated(6) + QStringLiteral("\nx"));
+  const int y = 4 + both.pane.fontMetrics().lineSpacing() / 2;
+  const int width = both.pane.fontMetrics().horizontalAdvance(grin.repeated(6));
+  for (int x = 0; x < width + 8; ++x) {
+    both.Do(Click({x, y}));
+    ASSERT_EQ(both.Differences(), "") << "a click at x " << x;
+    ASSERT_FALSE(both.pane.toPlainText().at(both.pane.cursorPosition()).isLowSurrogate());
+    both.Do(Click({2, y}));
+    both.Do(Click({x, y}, Qt::ShiftModifier));
+    ASSERT_EQ(both.Differences(), "") << "a selection to x " << x;
+  }
+}
+
 TEST(ReportPane, TabLeavesThePaneUnlessItTypesTabs) {
   QWidget window;
   auto* pane = new ReportPane(QStringLiteral("Text1"), &window);
@@ -390,7 +556,9 @@ TEST(ReportPane, TheMouseSelectsAndADoubleClickTakesAWord) {
   EXPECT_EQ(pane.cursorPosition(), 0);
   QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 4 + line + line / 2));
   EXPECT_EQ(pane.selectedText(), "first line\n");
-  // A drag from the start of the second line to the start of the third.
+  // A drag from the start of the second line to the start of the third (a click first: a press
+  // inside the selection would drag the selection away).
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(2, 4 + line / 2));
   QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(2, 4 + line + line / 2));
   QTest::mouseMove(viewport, QPoint(2, 4 + 2 * line + line / 2));
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(2, 4 + 2 * line + line / 2));
@@ -423,6 +591,40 @@ TEST(ReportPane, ATripleClickTakesTheLineAsQPlainTextEditDoes) {
         edit.textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     EXPECT_EQ(oracle, line == 1 ? "second words here\n" : "third") << "the oracle's own line";
     EXPECT_EQ(shown.pane.selectedText(), oracle);
+  }
+}
+
+// The mouse pressed in the text and held below the view: the view scrolls, faster the further
+// below, at about QPlainTextEdit's pace. Both boxes lie at the same place on the screen, so that
+// the one mouse is as far from each, and scroll together in one event loop.
+TEST(ReportPane, HeldBelowTheViewScrollsFasterTheFurtherOutAsQPlainTextEditDoes) {
+  PaneAndOracle both(NumberedLines(20000));
+  both.edit.move(both.pane.pos());
+  const QPoint pressed(20, 20);
+  auto scrolled = [&](int below) {
+    both.Do(Press(Qt::Key_Home, Qt::ControlModifier));
+    both.pane.verticalScrollBar()->setValue(0);
+    both.edit.verticalScrollBar()->setValue(0);
+    const QPoint held(20, both.pane.viewport()->height() + below);
+    QCursor::setPos(both.pane.viewport()->mapToGlobal(held));
+    for (QWidget* viewport : {both.pane.viewport(), both.edit.viewport()}) {
+      QTest::mousePress(viewport, Qt::LeftButton, {}, pressed);
+      QTest::mouseMove(viewport, held);
+    }
+    QTest::qWait(700);
+    const std::pair<int, int> lines{both.pane.verticalScrollBar()->value(),
+                                    both.edit.verticalScrollBar()->value()};
+    for (QWidget* viewport : {both.pane.viewport(), both.edit.viewport()})
+      QTest::mouseRelease(viewport, Qt::LeftButton, {}, held);
+    return lines;
+  };
+  const auto [paneNear, editNear] = scrolled(10);
+  const auto [paneFar, editFar] = scrolled(40);
+  EXPECT_GT(editFar, 2 * editNear) << "the oracle's own pace";
+  EXPECT_GT(paneFar, 2 * paneNear) << "lines scrolled 10 and 40 pixels below the view";
+  for (const auto& [pane, edit] : {std::pair{paneNear, editNear}, std::pair{paneFar, editFar}}) {
+    EXPECT_GT(pane, edit / 2) << "the pane scrolled " << pane << " lines, QPlainTextEdit " << edit;
+    EXPECT_LT(pane, edit * 2) << "the pane scrolled " << pane << " lines, QPlainTextEdit " << edit;
   }
 }
 
