@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "cleaner_test_support.h"
 #include "interrupt_helpers.h"
@@ -362,6 +363,19 @@ TEST(CommitJournal, AnInterruptedCommitIsCompletedOrUndoneAsTheFilesAllowAndSays
   }
 }
 
+// An identity no file of the folder has, so that a file the journal calls new is surely missing
+// (a fixed offset from another file's inode can be a neighbour's when tests run side by side).
+std::uint64_t UnusedInodeIn(const fs::path& folder, std::uint64_t near) {
+  std::set<std::uint64_t> used;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    FileStatus status;
+    if (OutputFileSystem().Status(entry.path().string(), status) == 0) used.insert(status.inode);
+  }
+  std::uint64_t inode = near + 7;
+  while (used.count(inode) != 0) ++inode;
+  return inode;
+}
+
 TEST(CommitJournal, AnUndoThatFailsKeepsTheJournalAndTheNextPassFinishesIt) {
   Scene s;
   const JournalEntry dbout = s.DboutEntry();
@@ -377,7 +391,7 @@ TEST(CommitJournal, AnUndoThatFailsKeepsTheJournalAndTheNextPassFinishesIt) {
                        kDeletedTemp + ".old",
                        true,
                        dbout.newDevice,
-                       dbout.newInode + 7};
+                       UnusedInodeIn(s.out, dbout.newInode)};
   s.Journal(EncodeJournal({dbout, deleted}));
 
   FailingPutBack failing;
