@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <thread>
 
 #include "best_few.h"
@@ -189,6 +190,8 @@ RecordDiff DiffRecords(const PrintedFile& old, const PrintedFile& neu, const Pri
   constexpr std::size_t kComparedAlone = std::size_t{1} << 16;
   const std::size_t pieces = old.prints.size() + neu.prints.size() < kComparedAlone ? 1 : 8;
   std::vector<RecordDiff> parts(pieces);
+  // What a thread threw (no memory for the list) is thrown again here, once all are done.
+  std::vector<std::exception_ptr> failures(pieces);
   {
     std::vector<std::jthread> comparing;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
@@ -204,11 +207,17 @@ RecordDiff DiffRecords(const PrintedFile& old, const PrintedFile& neu, const Pri
       if (piece + 1 == pieces)
         ComparePiece(sides, sideCount, listEach, part);
       else
-        comparing.emplace_back([sides, sideCount, listEach, &part] {
-          ComparePiece(sides, sideCount, listEach, part);
+        comparing.emplace_back([sides, sideCount, listEach, &part, &failed = failures[piece]] {
+          try {
+            ComparePiece(sides, sideCount, listEach, part);
+          } catch (...) {
+            failed = std::current_exception();
+          }
         });
     }
   }
+  for (const std::exception_ptr& failed : failures)
+    if (failed) std::rethrow_exception(failed);
 
   RecordDiff diff;
   Breaking breaking(diff.proof);
