@@ -37,6 +37,8 @@ class RecordPrint {
   bool HashBefore(const RecordPrint& other) const {
     return high_ != other.high_ ? high_ < other.high_ : low_ < other.low_;
   }
+  // The hash's top byte: prints in order of it are in the order of HashBefore's first step.
+  std::size_t TopHashByte() const { return static_cast<std::size_t>(high_ >> 56); }
 
  private:
   std::uint64_t low_, high_;

@@ -1,6 +1,7 @@
 // qeldb diff: two databases compared by their records' bytes, and the proof of a filter pass.
 #include <algorithm>
 #include <iterator>
+#include <latch>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -73,11 +74,14 @@ int Diff(const CommandLine& line, const CommandIo& io) {
       operand.bytes.assign(std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>());
 
   // The files are walked and their prints sorted side by side, each on a thread of its own
-  // that keeps its messages until all are done; they are then given in the files' order.
+  // that keeps its messages until all are done; they are then given in the files' order. The
+  // rosters are compared once both are read, while the prints are being sorted.
   PrintedFile files[3];
   int codes[3] = {};
   std::ostringstream errs[3];
+  RosterDiff roster;
   {
+    std::latch walked(static_cast<std::ptrdiff_t>(operands.size()));
     std::vector<std::jthread> walks;
     for (std::size_t i = 0; i < operands.size(); ++i)
       walks.emplace_back([&, i] {
@@ -85,8 +89,12 @@ int Diff(const CommandLine& line, const CommandIo& io) {
         files[i].name = PassRunner::InputName(operands[i].given);
         PrintRecordsNext(own.Parser(), i < 2, files[i]);
         codes[i] = Walk(own, operands[i]);
+        walked.count_down();
         if (codes[i] == kExitOk) SortByBytes(files[i]);
       });
+    walked.wait();
+    if (codes[0] == kExitOk && codes[1] == kExitOk)
+      roster = DiffRosters(*files[0].roster, *files[1].roster, listed);
   }
   for (std::size_t i = 0; i < operands.size(); ++i) {
     io.err << errs[i].str();
@@ -95,7 +103,6 @@ int Diff(const CommandLine& line, const CommandIo& io) {
   PassRunner runner(io.err, 1, io.progress);
   const PrintedFile* deleted = withDeleted ? &files[2] : nullptr;
   const RecordDiff records = DiffRecords(files[0], files[1], deleted, listed);
-  const RosterDiff roster = DiffRosters(*files[0].roster, *files[1].roster, listed);
   std::vector<std::string> who(records.onlyInOne.size());
   if (listed)
     for (const DiffFile file : {DiffFile::kOld, DiffFile::kNew})

@@ -1,12 +1,10 @@
 // frmInventory: the pages, their tables, copying.
 #include "frm_inventory.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -15,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "copy_shortcut.h"
 #include "design_font.h"
 #include "dialog_tables.h"
 #include "tab_separated.h"
@@ -173,24 +172,11 @@ frmInventory::frmInventory(const DatabaseInventory& inventory, const QString& fi
   buttons->addWidget(cmdClose);
   layout->addLayout(buttons);
 
-  auto* actCopy = new QAction(QStringLiteral("Copy"), this);
-  actCopy->setObjectName(QStringLiteral("actCopy"));
-  actCopy->setShortcut(QKeySequence::Copy);
-  actCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(actCopy);
+  QList<QWidget*> tables;
+  for (QTableWidget* table : tabs_->findChildren<QTableWidget*>()) tables.append(table);
+  CopyPageOnCtrlC(*this, tables, [this] { CopyShown(); });
   connect(cmdCopy, &QPushButton::clicked, this, &frmInventory::CopyShown);
-  connect(actCopy, &QAction::triggered, this, &frmInventory::CopyShown);
   connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-  for (QTableWidget* table : tabs_->findChildren<QTableWidget*>()) table->installEventFilter(this);
-}
-
-bool frmInventory::eventFilter(QObject* watched, QEvent* event) {
-  if (qobject_cast<QTableWidget*>(watched) && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-    CopyShown();
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 QString frmInventory::ShownText() const {

@@ -25,10 +25,6 @@ class frmInventory : public QDialog {
   // The same text: each table of the page, a blank line between two.
   QString ShownText() const;
 
- protected:
-  // Ctrl+C in a table copies its page, not the table's own current cell.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   QTabWidget* tabs_ = nullptr;
 };

@@ -1,13 +1,11 @@
 // frmPreview: layout, the three tables, copying, and the two ways out.
 #include "frm_preview.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -17,6 +15,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "copy_shortcut.h"
 #include "design_font.h"
 #include "dialog_tables.h"
 #include "dropped_records_model.h"
@@ -215,21 +214,13 @@ frmPreview::frmPreview(const FilterPreview& preview, const std::vector<Retention
   buttons->addWidget(cmdClose);
   layout->addLayout(buttons);
 
-  // Elsewhere in the dialog Ctrl+C is this shortcut.
-  auto* actCopy = new QAction(QStringLiteral("Copy"), this);
-  actCopy->setObjectName(QStringLiteral("actCopy"));
-  actCopy->setShortcut(QKeySequence::Copy);
-  actCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(actCopy);
-
+  CopyPageOnCtrlC(*this, {tblDropped_}, [this] { CopyDropped(); });
   connect(cmdCopy, &QPushButton::clicked, this, &frmPreview::CopyDropped);
-  connect(actCopy, &QAction::triggered, this, &frmPreview::CopyDropped);
   connect(cmdRunFilter, &QPushButton::clicked, this, [this] {
     runPass_ = true;
     accept();
   });
   connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-  tblDropped_->installEventFilter(this);
   tblDropped_->setFocus();
   // No smaller than where every part still fits whole, its wrapped lines at that width, and at
   // least a few records shown.
@@ -238,15 +229,6 @@ frmPreview::frmPreview(const FilterPreview& preview, const std::vector<Retention
   tblDropped_->setMinimumHeight(tblDropped_->verticalHeader()->defaultSectionSize() * 4 +
                                 tblDropped_->horizontalHeader()->sizeHint().height());
   setMinimumSize(least, layout->totalHeightForWidth(least));
-}
-
-bool frmPreview::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == tblDropped_ && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-    CopyDropped();
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 void frmPreview::CopyDropped() {

@@ -28,10 +28,6 @@ class frmPreview : public QDialog {
   // Every dropped record, in the order shown, as tab-separated text onto the clipboard.
   void CopyDropped();
 
- protected:
-  // Ctrl+C in the table copies every record, not the table's own current cell.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   QTableView* tblDropped_ = nullptr;
   bool runPass_ = false;

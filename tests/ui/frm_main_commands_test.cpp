@@ -21,11 +21,7 @@ const QString kInaccurate = QStringLiteral(
     "can still be run though, just wait for it to finish.");
 const RecordedBox kNotInitialised{QStringLiteral("Error: Parse engire not intialized"), kTitle,
                                   MessageIcon::Error};
-const std::string kAllCommands =
-    "mnuFileSelectInputFile mnuFileSaveResults mnuFileExit mnuActionParseFull "
-    "mnuActionParsePlayer mnuActionParseMap mnuActionPreviewFilter mnuActionInventory mnuHelpAbout "
-    "cmdOpenInputFile "
-    "cmdParseFull cmdOutputCSV cmdFilterDB ";
+const std::string kAllCommands = AllCommands();
 
 const Pane kPanes[] = {Pane::txtCampaignInfo, Pane::txtMapInfo, Pane::txtPlayerInfo,
                        Pane::txtStatistics, Pane::txtPoliticalMatrix};

@@ -196,9 +196,7 @@ TEST(MainWindowLayout, MenusHoldTheirItemsInOrder) {
             QStringList({"&Full:mnuActionParseFull", "&Player:mnuActionParsePlayer",
                          "&Map:mnuActionParseMap"}));
   EXPECT_EQ(captions(w.Find<QMenu>("mnuHelp")), QStringList({"&About QELDBParser:mnuHelpAbout"}));
-  std::string every;
-  for (const char* name : kCommandNames) every += std::string(name) + " ";
-  EXPECT_EQ(w.EnabledCommands(), every);
+  EXPECT_EQ(w.EnabledCommands(), AllCommands());
 }
 
 TEST(MainWindowLayout, StatusBarPanelsWithTheirTipsAndTheDate) {

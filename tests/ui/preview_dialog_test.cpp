@@ -400,9 +400,7 @@ TEST(PreviewDialog, ThePreviewLeavesPanesLabelsAndOutputsAsTheyWereAndShowsNoBox
   EXPECT_EQ(atTheDialog, before);
   EXPECT_EQ(state(), before);
   EXPECT_EQ(Outputs(w.outputFolder), outputsBefore);
-  std::string every;
-  for (const char* name : kCommandNames) every += std::string(name) + " ";
-  EXPECT_EQ(w.EnabledCommands(), every);
+  EXPECT_EQ(w.EnabledCommands(), AllCommands());
 }
 
 TEST(PreviewDialog, AFailedDryRunShowsOneBoxAndNoDialogAndLeavesTheParserWriting) {

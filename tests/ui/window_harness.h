@@ -79,5 +79,11 @@ inline constexpr const char* kCommandNames[] = {
     "cmdOutputCSV",
     "cmdFilterDB",
 };
+// Every command, as EnabledCommands lists them when all are enabled.
+inline std::string AllCommands() {
+  std::string every;
+  for (const char* name : kCommandNames) every += std::string(name) + " ";
+  return every;
+}
 
 }  // namespace qel::test
