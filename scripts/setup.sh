@@ -2,6 +2,7 @@
 # Installs the Debian packages a task needs, when they are missing:
 #   setup.sh window    what building and showing the window needs (run.sh)
 #   setup.sh package   that, and what building the Debian package needs (package.sh)
+#   setup.sh windows   what building Qt for Windows and the Windows stage need (test-windows.sh)
 #   setup.sh           everything: the tests, the sanitizers, fuzzing and the package (test.sh)
 # As root it installs them; otherwise through sudo; without either it prints the line to run.
 set -euo pipefail
@@ -13,6 +14,12 @@ task=${1:-all}
 # window reads a close the window manager asks for off the X connection.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxxhash-dev nlohmann-json3-dev
   libxcb1-dev)
+# The Windows stage: MinGW-w64 (POSIX threads) and its zlib, the host's Qt tools, dpkg-dev
+# (dpkg-source unpacks Debian's qt6-base and libxlsxwriter sources), Wine, Xvfb for the windows
+# shown under it, DejaVu (the sans-serif face that stands in for the Windows dialog font under
+# Wine, and the offscreen tests' fonts), and wixl (the MSI).
+windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev qt6-base-dev-tools dpkg-dev perl wine64
+  googletest xvfb xauth fonts-dejavu-core wixl)
 case $task in
   window) ;;
   # help2man writes the man pages from --help; dpkg-dev has dpkg-shlibdeps, which finds the
@@ -23,8 +30,9 @@ case $task in
   # the Windows cross build and its tests under Wine (googletest: the sources the cross build
   # compiles GoogleTest from).
   all) packages+=(help2man dpkg-dev lintian libgtest-dev libgmock-dev libbenchmark-dev clang
-                  libclang-rt-14-dev xvfb xauth g++-mingw-w64-x86-64-posix wine64 googletest) ;;
-  *) echo "setup: unknown task '$task' (window, package or nothing for all)" >&2; exit 2 ;;
+                  libclang-rt-14-dev "${windows[@]}") ;;
+  windows) packages+=("${windows[@]}") ;;
+  *) echo "setup: unknown task '$task' (window, package, windows or nothing for all)" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
