@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The Windows stage: cross-builds the core, qeldb, sdsgen and their tests for Windows x86-64 with
-# MinGW-w64 (warnings as errors) and runs them with ctest under Wine, the golden databases
-# through qeldb.exe among them. Run alone: scripts/test-windows.sh (build folder: build-win).
+# The Windows stage: cross-builds the core, qeldb, sdsgen, the window and their tests for
+# Windows x86-64 with MinGW-w64 (warnings as errors) against a Qt for Windows built from Debian's
+# source (scripts/build-qt-windows.sh, cached outside the build folder) and runs them with ctest
+# under Wine, the golden databases through qeldb.exe among them; then packs the zip. Run alone:
+# scripts/test-windows.sh (build-win/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+qt=$(bash scripts/build-qt-windows.sh | tail -n1)
 
 jobs=${QEL_JOBS:-$(nproc)}
 build=${QEL_WINDOWS_BUILD:-build-win}
@@ -17,18 +20,45 @@ export WINEPREFIX=${QEL_WINEPREFIX:-$PWD/$build/wineprefix}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko installer on the first start
 mkdir -p "$WINEPREFIX"
+# Programs with Qt find Qt's DLLs and the MinGW runtime DLLs Qt uses on Wine's PATH. Wine hands
+# no Unix QT_* variable to a Windows program: WINEQT_* sets QT_* there. Offscreen, Qt for Windows
+# reads fonts from a folder: Debian's DejaVu faces.
+mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+windows_path() { echo "Z:$1" | tr / '\\'; }
+export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$mingw_runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
+export WINEQT_QPA_FONTDIR=$(windows_path /usr/share/fonts/truetype/dejavu)
+# An X server of the stage's own for the tests with real windows (Qt's Windows platform, which
+# Wine shows through X), started before the wine server so that every Wine process has it.
+rm -f "$WINEPREFIX.display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WINEPREFIX.display" </dev/null \
+  >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$WINEPREFIX.display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$WINEPREFIX.display")
+stop() { "$wineserver" -k || true; kill "$xvfb" 2>/dev/null || true; }
 # Detached from the stage's output, which it would hold open; one may be running already.
 "$wineserver" -p </dev/null >/dev/null 2>&1 || true
-trap '"$wineserver" -k || true' EXIT
+trap stop EXIT
 # Starts the prefix while the build runs.
 "$wine" cmd /c exit >/dev/null 2>&1 &
 prefix_ready=$!
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_WERROR=ON -DQEL_UI=OFF \
+# Qt is found through Qt's own toolchain file, which chain-loads the project's.
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_WERROR=ON -DQEL_UI=ON \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$wine"
 cmake --build "$build" -j "$jobs"
 wait "$prefix_ready" || true
+# Wine has no face of the Windows dialog fonts: a sans-serif one stands in, not its serif default.
+for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "MS Sans Serif"; do
+  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "DejaVu Sans" /f \
+    </dev/null >/dev/null 2>&1
+done
+# Wine's desktop process starts with the first program that makes a window; when several start
+# it at once, one of them can hang at its exit. One program starts it first, alone.
+(cd "$build/tests/ui" && "$wine" ./ui_tests.exe --gtest_filter='Windows1252.*' </dev/null \
+  >/dev/null 2>&1)
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE console
 # Ctrl+C needs a console, which Wine makes on a terminal: the console tests run on one of their
 # own (script, from util-linux), alone.
@@ -38,12 +68,19 @@ else
   echo "test-windows: WARNING: no terminal can be made here (no pseudo-terminals): the console tests did not run" >&2
 fi
 
+# The screenshots of the window as Wine shows it (the Windows platform, Wine's fonts) replace
+# the offscreen ones, in $build/screenshots.
+(cd "$build/tests/ui" && WINEQT_QPA_PLATFORM=windows "$wine" ./ui_tests.exe \
+  --gtest_filter='Screenshots.*' </dev/null >screenshots.log 2>&1) \
+  || { cat "$build/tests/ui/screenshots.log" >&2; exit 1; }
+echo "test-windows: screenshots under Wine in $build/screenshots"
+
 # One generated database through both builds, when the Linux one is there (scripts/test.sh
 # makes it first): sdsgen's bytes and qeldb's report and filter outputs are the same.
 linux=${QEL_LINUX_BUILD:-build}
 if [ -x "$linux/src/cli/qeldb" ] && [ -x "$linux/tools/sdsgen/sdsgen" ]; then
   both=$(mktemp -d)
-  trap '"$wineserver" -k || true; rm -rf "$both"' EXIT
+  trap 'stop; rm -rf "$both"' EXIT
   "$linux/tools/sdsgen/sdsgen" --out "$both/linux.sds" --seed 3 >"$both/linux.counts"
   "$wine" "$build/tools/sdsgen/sdsgen.exe" --out "$both/windows.sds" --seed 3 >"$both/windows.counts"
   cmp "$both/linux.sds" "$both/windows.sds"
@@ -72,9 +109,10 @@ fi
 # The release archive, once; its qeldb.exe runs from a folder of its own, away from the build.
 scripts/package-windows.sh
 unpacked=$(mktemp -d)
-trap '"$wineserver" -k || true; rm -rf "$unpacked"' EXIT
+trap 'stop; rm -rf "$unpacked"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$OLDPWD/$build"/qeldb-*-windows-x86_64.zip)
 packed=$(echo "$unpacked"/qeldb-*-windows-x86_64/qeldb.exe)
 cp tests/data/golden/map_3x2.sds "$unpacked/"
 "$wine" "$packed" report "$unpacked/map_3x2.sds" --pane map | cmp - tests/data/golden/map_3x2.report.map
+
 echo "test-windows: all Windows tests passed under Wine"

@@ -1,4 +1,5 @@
 // The common file dialog shown with QFileDialog.
+#include <QDir>
 #include <QFileDialog>
 
 #include "common_dialog.h"
@@ -17,7 +18,8 @@ std::optional<QString> QtFileDialogRunner::Run(QWidget* parent, const FileDialog
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
-  return files.front();
+  // Qt answers with forward slashes; the input box and the messages show the system's own.
+  return QDir::toNativeSeparators(files.front());
 }
 
 }  // namespace qel

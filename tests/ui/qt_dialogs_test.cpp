@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -76,7 +77,7 @@ TEST(QtDialogs, TheOpenFormTakesANameThatDoesNotExist) {
   EXPECT_EQ(mode, QFileDialog::AcceptOpen);
   EXPECT_EQ(fileMode, QFileDialog::AnyFile);
   EXPECT_EQ(filters, QStringList({"QEL DB (*.sds)", "All Files (*)"}));
-  EXPECT_EQ(chosen, missing);
+  EXPECT_EQ(chosen, QDir::toNativeSeparators(missing));
 }
 
 TEST(QtDialogs, TheSaveFormOpensOnTheLastNameAndReplacesWithoutAQuestion) {
@@ -97,7 +98,7 @@ TEST(QtDialogs, TheSaveFormOpensOnTheLastNameAndReplacesWithoutAQuestion) {
   EXPECT_EQ(suffix, "xls");
   EXPECT_FALSE(asksFirst);
   EXPECT_EQ(shownName, "players.xls");
-  EXPECT_EQ(chosen, last);
+  EXPECT_EQ(chosen, QDir::toNativeSeparators(last));
 }
 
 TEST(QtDialogs, CancelGivesNothing) {
