@@ -2,8 +2,8 @@
 # The Windows stage: cross-builds the core, qeldb, sdsgen, the window and their tests for
 # Windows x86-64 with MinGW-w64 (warnings as errors) against a Qt for Windows built from Debian's
 # source (scripts/build-qt-windows.sh, cached outside the build folder) and runs them with ctest
-# under Wine, the golden databases through qeldb.exe among them; then packs the zip. Run alone:
-# scripts/test-windows.sh (build-win/).
+# under Wine, the golden databases through qeldb.exe among them; then packs the zip and the MSI
+# and installs, starts and removes the MSI. Run alone: scripts/test-windows.sh (build-win/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -115,4 +115,43 @@ packed=$(echo "$unpacked"/qeldb-*-windows-x86_64/qeldb.exe)
 cp tests/data/golden/map_3x2.sds "$unpacked/"
 "$wine" "$packed" report "$unpacked/map_3x2.sds" --pane map | cmp - tests/data/golden/map_3x2.report.map
 
+# The installer: installed, used from where it put the programs (with no build folder on the
+# path), removed, and nothing left behind.
+msi=$(echo "$build"/QELV7DBParser-*-x86_64.msi)
+installed="$WINEPREFIX/drive_c/Program Files/QELV7DBParser"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+# The products of that name the prefix holds (an earlier run's, when it stopped half-way).
+installed_products() {
+  local key
+  for key in $("$wine" reg query "$uninstall_key" </dev/null 2>/dev/null | grep -o '{[^}]*}'); do
+    "$wine" reg query "$uninstall_key\\$key" /v DisplayName </dev/null 2>/dev/null \
+      | grep -q 'QELV7DBParser' && echo "$key"
+  done
+}
+(
+  unset WINEPATH
+  for product in $(installed_products); do "$wine" msiexec /x "$product" /qn </dev/null >/dev/null 2>&1; done
+  "$wine" msiexec /i "$(realpath "$msi")" /qn </dev/null >/dev/null 2>&1
+  [ -f "$installed/QELV7DBParser.exe" ] || { echo "test-windows: the MSI installed nothing" >&2; exit 1; }
+  [ -n "$(installed_products)" ] || { echo "test-windows: the MSI is not in Add/Remove Programs" >&2; exit 1; }
+  [ -n "$(find "$WINEPREFIX/drive_c" -name QELV7DBParser.lnk -path '*Start Menu*')" ] \
+    || { echo "test-windows: the MSI made no Start-menu shortcut" >&2; exit 1; }
+  "$wine" 'C:\Program Files\QELV7DBParser\qeldb.exe' --version </dev/null | grep -q '^qeldb ' \
+    || { echo "test-windows: the installed qeldb.exe does not run" >&2; exit 1; }
+  # The window shows (it is still there after a few seconds) and closes when asked to.
+  "$wine" 'C:\Program Files\QELV7DBParser\QELV7DBParser.exe' </dev/null >/dev/null 2>&1 &
+  window=$!
+  sleep 5
+  kill -0 "$window" 2>/dev/null || { echo "test-windows: the installed window did not stay up" >&2; exit 1; }
+  "$wine" taskkill /im QELV7DBParser.exe </dev/null >/dev/null 2>&1
+  wait "$window" || { echo "test-windows: the installed window failed on closing" >&2; exit 1; }
+  "$wine" msiexec /x "$(realpath "$msi")" /qn </dev/null >/dev/null 2>&1
+  [ -z "$(installed_products)" ] || { echo "test-windows: the MSI stays in Add/Remove Programs" >&2; exit 1; }
+  if [ -e "$installed" ] && [ -n "$(ls -A "$installed")" ]; then
+    echo "test-windows: removing the MSI left files behind:" >&2
+    find "$installed" >&2
+    exit 1
+  fi
+)
+echo "test-windows: the MSI installs, runs and removes cleanly"
 echo "test-windows: all Windows tests passed under Wine"
