@@ -13,7 +13,8 @@ mkdir -p demo
 echo "Demo database for a first try: $(pwd)/demo/campaign.sds"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "run: no display to show the window on (set DISPLAY, or run under xvfb-run);" >&2
+  echo "run: no display to show the window on (set DISPLAY, or run under xvfb-run, from the" >&2
+  echo "     xvfb package: apt-get install xvfb xauth);" >&2
   echo "     from a terminal: ./build/src/cli/qeldb report demo/campaign.sds" >&2
   exit 1
 fi

@@ -1,10 +1,12 @@
 // qeldb filter: the filter pass, or its dry run, printed for reading or as a JSON document.
+#include <cerrno>
 #include <filesystem>
 #include <utility>
 
 #include "commands.h"
 #include "dry_run_text.h"
 #include "json_documents.h"
+#include "output_failure.h"
 #include "output_targets.h"
 #include "parse_failure.h"
 #include "pass_runner.h"
@@ -39,6 +41,21 @@ std::optional<std::string> ProblemWith(const CommandLine& line) {
   return std::nullopt;
 }
 
+// qeldb never makes the output folder (a mistyped --out would scatter outputs): a missing one
+// is named with what to do.
+void CheckGivenOutputFolder(OutputFileSystem& fs, const std::filesystem::path& folder,
+                            bool dryRun) {
+  try {
+    if (dryRun)
+      CheckOutputFolderLooks(fs, folder);
+    else
+      CheckOutputFolder(fs, folder);
+  } catch (const OutputFailure& failure) {
+    if (failure.Error() != ENOENT) throw;
+    throw OutputFailure(AbsolutePath(folder), failure.Reason() + " (create the folder first)");
+  }
+}
+
 }  // namespace
 
 int Filter(const CommandLine& line, const CommandIo& io) {
@@ -64,12 +81,8 @@ int Filter(const CommandLine& line, const CommandIo& io) {
   parser.SetListDropped(options.count("json") > 0 || options.count("list") > 0);
   // The folder error comes first, whatever the input.
   OutputFileSystem fs;
-  if (const int code = runner.Guard(Utf8Of(folder), [&] {
-        if (dryRun)
-          CheckOutputFolderLooks(fs, folder);
-        else
-          CheckOutputFolder(fs, folder);
-      }))
+  if (const int code =
+          runner.Guard(Utf8Of(folder), [&] { CheckGivenOutputFolder(fs, folder, dryRun); }))
     return code;
   if (const int code = runner.Run(line.operands.front(), "FilterDB")) return code;
   if (dryRun) {

@@ -66,7 +66,8 @@ TEST(BadInputs, FilesThatCannotBeOpenedAndFoldersThatCannotBeWritten) {
        unwritable + ": the output folder cannot be written: " + std::strerror(writeError)},
       {{"filter", good, "--out", (dir.Path() / "none").string()},
        (dir.Path() / "none").string() +
-           ": the output folder cannot be used: No such file or directory"},
+           ": the output folder cannot be used: No such file or directory (create the folder "
+           "first)"},
       {{"players", good, "--out", unwritable + "/p.xls"},
        unwritable + ": the output folder cannot be written: " + std::strerror(writeError)},
       {{"report", "x"}, "Error: Parse engire not intialized"},

@@ -329,7 +329,9 @@ TEST(QeldbDryRun, TheFolderErrorComesBeforeTheInputsAndNothingIsMade) {
     std::string input, folder, err;
   } const cases[] = {
       {missing, noFolder,
-       noFolder + ": the output folder cannot be used: No such file or directory"},
+       noFolder +
+           ": the output folder cannot be used: No such file or directory (create the folder "
+           "first)"},
       {badFrame, good, good + ": the output folder cannot be used: Not a directory"},
       {missing, out.string(), missing + ": cannot open the file: No such file or directory"},
       {badFrame, out.string(),

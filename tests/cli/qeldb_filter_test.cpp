@@ -80,7 +80,9 @@ TEST(QeldbFilter, FailuresExitOneWriteNothingAndLeaveTheInput) {
     std::string err;
   } const cases[] = {
       {{"filter", goodFile, "--out", missingFolder},
-       missingFolder + ": the output folder cannot be used: No such file or directory\n"},
+       missingFolder +
+           ": the output folder cannot be used: No such file or directory (create the folder "
+           "first)\n"},
       {{"filter", goodFile, "--out", goodFile},
        goodFile + ": the output folder cannot be used: Not a directory\n"},
       {{"filter", badFile, "--out", dir.Path().string(), "--quiet"},

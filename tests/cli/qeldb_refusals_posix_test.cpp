@@ -325,7 +325,9 @@ const Refusal kRefusals[] = {
      [](const fs::path& dir) {
        Scene s = Plain(dir);
        s.out = (dir / "none").string();
-       s.line = s.out + ": the output folder cannot be used: No such file or directory";
+       s.line = s.out +
+                ": the output folder cannot be used: No such file or directory (create the "
+                "folder first)";
        return s;
      }},
     {"FolderIsAFile",
