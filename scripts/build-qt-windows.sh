@@ -38,17 +38,24 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; then
   exit 0
 fi
 
-# apt-get source needs a deb-src entry; the one added is for the archive apt already uses.
+# apt-get source needs a deb-src entry; the ones added are those of the Debian archive apt
+# already uses (every suite of it: the host's Qt may come from an update), again as deb-src.
 if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  uri=$(grep -rhsoE 'https?://[^ ]*debian(/)?' /etc/apt/sources.list /etc/apt/sources.list.d/ \
-    | grep -v security | head -n1)
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  [ -n "$uri" ] || { echo "build-qt-windows: no Debian archive in apt's sources" >&2; exit 1; }
-  echo "build-qt-windows: adding deb-src for $uri $codename"
   as_root=(); [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' "$uri" \
-    "$codename" /usr/share/keyrings/debian-archive-keyring.gpg \
-    | "${as_root[@]}" tee /etc/apt/sources.list.d/qel-deb-src.sources >/dev/null
+  added=0
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] && grep -q '^URIs:.*debian' "$file" || continue
+    sed 's/^Types:.*/Types: deb-src/' "$file" \
+      | "${as_root[@]}" tee "/etc/apt/sources.list.d/qel-deb-src-$(basename "$file")" >/dev/null
+    added=1
+  done
+  if [ -f /etc/apt/sources.list ] && grep -qE '^deb .*debian' /etc/apt/sources.list; then
+    grep -E '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
+      | "${as_root[@]}" tee /etc/apt/sources.list.d/qel-deb-src.list >/dev/null
+    added=1
+  fi
+  [ "$added" -eq 1 ] || { echo "build-qt-windows: no Debian archive in apt's sources" >&2; exit 1; }
+  echo "build-qt-windows: added deb-src entries for the Debian archive apt uses"
   "${as_root[@]}" apt-get update -qq
 fi
 
@@ -72,7 +79,7 @@ mkdir qt-build
   || { tail -n 60 qt-build/configure.log >&2; exit 1; }
 cmake --build qt-build --parallel "$jobs" >qt-build/build.log 2>&1 \
   || { grep -B2 -A12 -m3 -E 'error|FAILED' qt-build/build.log >&2; exit 1; }
-cmake --install qt-build --strip >/dev/null
+cmake --install qt-build --strip >qt-build/install.log 2>&1
 cp qt-src/LICENSES/LGPL-3.0-only.txt qt-src/LICENSES/GPL-3.0-only.txt "$cache/" 2>/dev/null || true
 
 echo "build-qt-windows: building libxlsxwriter (static) for MinGW-w64"
@@ -82,7 +89,7 @@ cmake -S xlsxwriter-src -B xlsxwriter-build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$to
   || { tail -n 40 xlsxwriter-build.log >&2; exit 1; }
 cmake --build xlsxwriter-build --parallel "$jobs" >>xlsxwriter-build.log 2>&1 \
   || { tail -n 40 xlsxwriter-build.log >&2; exit 1; }
-cmake --install xlsxwriter-build >/dev/null
+cmake --install xlsxwriter-build >>xlsxwriter-build.log 2>&1
 
 echo "$stamp_text" >"$stamp"
 took=$(($(date +%s) - started))
