@@ -55,10 +55,11 @@ for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "MS Sans Serif"; do
   "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "DejaVu Sans" /f \
     </dev/null >/dev/null 2>&1
 done
-# Wine's desktop process starts with the first program that makes a window; when several start
-# it at once, one of them can hang at its exit. One program starts it first, alone.
-(cd "$build/tests/ui" && "$wine" ./ui_tests.exe --gtest_filter='Windows1252.*' </dev/null \
-  >/dev/null 2>&1)
+# Wine's desktop process comes and goes with the programs that have windows, and a program that
+# ends while it comes or goes can hang at its exit. A window kept open for the whole stage (Wine's
+# notepad) keeps one desktop throughout; the wine server ends it with the stage.
+"$wine" notepad </dev/null >/dev/null 2>&1 &
+sleep 2
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE console
 # Ctrl+C needs a console, which Wine makes on a terminal: the console tests run on one of their
 # own (script, from util-linux), alone.
