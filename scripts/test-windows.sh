@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-qt=$(bash scripts/build-qt-windows.sh | tail -n1)
+qt=$(bash scripts/build-qt-windows.sh | tee /dev/stderr | tail -n1)
 
 jobs=${QEL_JOBS:-$(nproc)}
 build=${QEL_WINDOWS_BUILD:-build-win}
