@@ -2,6 +2,7 @@
 # Installs the Debian packages a task needs, when they are missing:
 #   setup.sh window    what building and showing the window needs (run.sh)
 #   setup.sh package   that, and what building the Debian package needs (package.sh)
+#   setup.sh windows   what building Qt for Windows and the Windows stage need (test-windows.sh)
 #   setup.sh           everything: the tests, the sanitizers, fuzzing and the package (test.sh)
 # As root it installs them; otherwise through sudo; without either it prints the line to run.
 set -euo pipefail
@@ -14,6 +15,12 @@ task=${1:-all}
 # player export as a workbook.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libxxhash-dev nlohmann-json3-dev
   libxcb1-dev libxlsxwriter-dev)
+# The Windows stage: MinGW-w64 (POSIX threads) and its zlib, the host's Qt tools, dpkg-dev
+# (dpkg-source unpacks Debian's qt6-base and libxlsxwriter sources), Wine, Xvfb for the windows
+# shown under it, DejaVu (the sans-serif face that stands in for the Windows dialog font under
+# Wine, and the offscreen tests' fonts), and wixl (the MSI).
+windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev qt6-base-dev-tools dpkg-dev perl wine64
+  googletest xvfb xauth fonts-dejavu-core wixl)
 case $task in
   window) ;;
   # help2man writes the man pages from --help; dpkg-dev has dpkg-shlibdeps, which finds the
@@ -22,18 +29,18 @@ case $task in
   package) packages+=(help2man dpkg-dev lintian appstream desktop-file-utils) ;;
   # clang and its runtime build the fuzz target (libFuzzer); xvfb and xauth give the window
   # tests that need a real X server one of their own, and xdotool moves its pointer for the
-  # drag tests; g++-mingw-w64-x86-64-posix and wine64:
-  # the Windows cross build and its tests under Wine (googletest: the sources the cross build
-  # compiles GoogleTest from). appstream and desktop-file-utils check the package's software-centre
-  # entry and desktop entry. qt6-base-private-dev: the UI tests turn the offscreen platform's
-  # accessibility on; at-spi2-core, python3-pyatspi and dbus-daemon (dbus-run-session): a screen
-  # reader's view of a report pane, over a session bus of the test's own. libreoffice-calc-nogui
-  # and python3-openpyxl read the workbooks the export writes.
+  # drag tests; the Windows set above: the Windows cross build and its tests under Wine
+  # (googletest: the sources the cross build compiles GoogleTest from). qt6-base-private-dev: the
+  # UI tests turn the offscreen platform's accessibility on; at-spi2-core, python3-pyatspi and
+  # dbus-daemon (dbus-run-session): a screen reader's view of a report pane, over a session bus
+  # of the test's own. libreoffice-calc-nogui and python3-openpyxl read the workbooks the export
+  # writes.
   all) packages+=(help2man dpkg-dev lintian appstream desktop-file-utils libgtest-dev libgmock-dev
-                  libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool
-                  g++-mingw-w64-x86-64-posix wine64 googletest qt6-base-private-dev at-spi2-core
-                  python3-pyatspi dbus-daemon libreoffice-calc-nogui python3-openpyxl) ;;
-  *) echo "setup: unknown task '$task' (window, package or nothing for all)" >&2; exit 2 ;;
+                  libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool qt6-base-private-dev
+                  at-spi2-core python3-pyatspi dbus-daemon libreoffice-calc-nogui python3-openpyxl
+                  "${windows[@]}") ;;
+  windows) packages+=("${windows[@]}") ;;
+  *) echo "setup: unknown task '$task' (window, package, windows or nothing for all)" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

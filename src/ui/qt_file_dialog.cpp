@@ -1,4 +1,5 @@
 // The common file dialog shown with QFileDialog.
+#include <QDir>
 #include <QFileDialog>
 
 #include "common_dialog.h"
@@ -30,7 +31,9 @@ std::optional<FileDialogChoice> QtFileDialogRunner::Run(QWidget* parent,
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
   const qsizetype filter = request.nameFilters.indexOf(dialog.selectedNameFilter());
-  return FileDialogChoice(files.front(), filter < 0 ? 0 : static_cast<int>(filter));
+  // Qt answers with forward slashes; the input box and the messages show the system's own.
+  return FileDialogChoice(QDir::toNativeSeparators(files.front()),
+                          filter < 0 ? 0 : static_cast<int>(filter));
 }
 
 }  // namespace qel

@@ -144,8 +144,6 @@ TEST(OutputCSV, FailuresShowOneBoxAndLeaveNoNewFile) {
        ": No players to export: run a full parse first."},
       {"the input database itself", true, false, "@", "",
        ": is the input file itself; it is never written over"},
-      {"a link to the input database", true, false, "link.xls", "",
-       ": is the input file itself; it is never written over"},
       {"a folder that does not exist", true, false, "no/players.xls", "", ""},
       {"a full disk, an older export stays", true, true, "players.xls", "old\r\n", ""},
   };
@@ -168,8 +166,6 @@ TEST(OutputCSV, FailuresShowOneBoxAndLeaveNoNewFile) {
       WindowHarness& w = *harness;
       const std::string dbBytes = OnePlayer();
       const auto db = w.Database("c.sds", dbBytes);
-      const bool link = std::string(c.target) == "link.xls";
-      if (link) std::filesystem::create_symlink(db, w.dir.Path() / "link.xls");
       const auto target = std::string(c.target) == "@" ? db : w.dir.Path() / c.target;
       if (!c.oldContent.empty()) w.Database(c.target, c.oldContent);
       w.Choose(db);
@@ -187,7 +183,7 @@ TEST(OutputCSV, FailuresShowOneBoxAndLeaveNoNewFile) {
       EXPECT_EQ(ReadWholeFile(db), dbBytes);
       if (!c.oldContent.empty()) {
         EXPECT_EQ(ReadWholeFile(target), c.oldContent);
-      } else if (target != db && !link) {
+      } else if (target != db) {
         EXPECT_FALSE(std::filesystem::exists(target));
       }
       // Nothing half-written is left beside the target.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -78,7 +79,7 @@ TEST(QtDialogs, TheOpenFormTakesANameThatDoesNotExist) {
   EXPECT_EQ(fileMode, QFileDialog::AnyFile);
   EXPECT_EQ(filters, QStringList({"QEL DB (*.sds)", "All Files (*)"}));
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(chosen->fileName, missing);
+  EXPECT_EQ(chosen->fileName, QDir::toNativeSeparators(missing));
 }
 
 TEST(QtDialogs, TheSaveFormOpensOnTheLastNameAndReplacesWithoutAQuestion) {
@@ -100,7 +101,7 @@ TEST(QtDialogs, TheSaveFormOpensOnTheLastNameAndReplacesWithoutAQuestion) {
   EXPECT_FALSE(asksFirst);
   EXPECT_EQ(shownName, "players.xls");
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(chosen->fileName, last);
+  EXPECT_EQ(chosen->fileName, QDir::toNativeSeparators(last));
 }
 
 // A name typed without an extension gets the extension of the filter chosen in the dialog, and
@@ -125,7 +126,7 @@ TEST(QtDialogs, TheChosenFilterGivesItsExtensionAndIsReported) {
         QtFileDialogRunner().Run(nullptr, {FileDialogRequest::Form::Save, filters, "xls", {}});
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->fileName.toStdString(),
-              (typed + (filter == 0 ? ".xls" : ".xlsx")).toStdString());
+              QDir::toNativeSeparators(typed + (filter == 0 ? ".xls" : ".xlsx")).toStdString());
     EXPECT_EQ(chosen->filter, filter);
   }
 }

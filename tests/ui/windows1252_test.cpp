@@ -3,18 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QStringDecoder>
+#include "windows1252_reference.h"
 
 namespace qel::test {
 namespace {
 
 TEST(Windows1252, EveryByteDecodesAsTheCodePageReadsIt) {
-  QStringDecoder codePage("windows-1252");
-  ASSERT_TRUE(codePage.isValid());
   for (int b = 0; b < 256; ++b) {
     const char byte = static_cast<char>(b);
-    const QString expected = codePage.decode(QByteArrayView(&byte, 1));
-    EXPECT_EQ(DecodeWindows1252(std::string_view(&byte, 1)), expected) << "byte " << b;
+    EXPECT_EQ(DecodeWindows1252(std::string_view(&byte, 1)), CodePage1252Reads(byte))
+        << "byte " << b;
   }
 }
 

@@ -1,5 +1,5 @@
-// The main of the window tests that need a real X server: the xcb platform, whatever the
-// environment says.
+// The main of the window tests that need a real window system: the xcb platform (Windows' own
+// on Windows), whatever the environment says.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +8,11 @@
 #include "report_pane_accessible.h"
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  qputenv("QT_QPA_PLATFORM", "windows");
+#else
   qputenv("QT_QPA_PLATFORM", "xcb");
+#endif
   QApplication app(argc, argv);
   QApplication::setApplicationName(qel::kAppTitle);
   qel::ReportPaneAccessible::Install();
