@@ -1,6 +1,7 @@
 // The window's command line.
 #include "start_arguments.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace qel {
@@ -14,8 +15,8 @@ StartArguments ReadStartArguments(const QStringList& arguments) {
                 .arg(QFileInfo(arguments.value(0)).fileName())};
   if (operands.isEmpty() || operands.front().isEmpty()) return {};
   // Made absolute now, against the folder the window starts in: the folder a pass would read a
-  // relative name from, and the form a name chosen in the dialog has.
-  return {QFileInfo(operands.front()).absoluteFilePath(), {}};
+  // relative name from, and the form a name chosen in the dialog has (the system's separators).
+  return {QDir::toNativeSeparators(QFileInfo(operands.front()).absoluteFilePath()), {}};
 }
 
 }  // namespace qel

@@ -81,6 +81,9 @@ TEST(Startup, AFailureWhileTheWindowLoadsShowsOneBoxAndNoWindow) {
 
 TEST(Startup, TheCommandLineGivesOneFileAtMost) {
   const QString here = QDir::currentPath();
+  // "/" here, the current drive's root on Windows.
+  const QString root = QDir::rootPath();
+  const auto shown = [](const QString& path) { return QDir::toNativeSeparators(path); };
   struct Case {
     QStringList arguments;
     std::optional<QString> file;
@@ -89,9 +92,9 @@ TEST(Startup, TheCommandLineGivesOneFileAtMost) {
       {{"QELV7DBParser"}, std::nullopt, false},
       // What a launcher passes for a file it was not given.
       {{"QELV7DBParser", ""}, std::nullopt, false},
-      {{"QELV7DBParser", "/srv/campaign.sds"}, "/srv/campaign.sds", false},
+      {{"QELV7DBParser", root + "srv/campaign.sds"}, shown(root + "srv/campaign.sds"), false},
       // Against the folder the window starts in, as the open dialog would name it.
-      {{"QELV7DBParser", "saves/campaign.sds"}, here + "/saves/campaign.sds", false},
+      {{"QELV7DBParser", "saves/campaign.sds"}, shown(here + "/saves/campaign.sds"), false},
       {{"QELV7DBParser", "a.sds", "b.sds"}, std::nullopt, true},
   };
   for (const Case& c : cases) {
