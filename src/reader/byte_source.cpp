@@ -35,6 +35,12 @@ ByteSource ByteSource::Streaming(const InputHandle* file, std::int64_t size, boo
   source.size_ = size;
   if (view) source.view_ = FileView::Of(*file, size);
   if (source.view_) source.fetchedTo_ = 0;
+  // Mapping the pages of the file as the window reaches them costs a walk more than reading
+  // them: another thread maps them a little ahead of it.
+  constexpr std::int64_t kMappedAheadFrom = std::int64_t{32} << 20;
+  constexpr std::size_t kMappedStep = std::size_t{4} << 20;
+  if (source.view_ && size >= kMappedAheadFrom)
+    source.viewAhead_ = std::make_unique<PagesAhead>(false, kMappedStep);
   return source;
 }
 
@@ -49,9 +55,11 @@ ByteSource::ByteSource(ByteSource&& other) noexcept { *this = std::move(other); 
 
 ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
   if (this == &other) return *this;
+  viewAhead_.reset();  // before the view it maps goes
   data_ = std::exchange(other.data_, nullptr);
   window_ = std::move(other.window_);
   view_ = std::move(other.view_);
+  viewAhead_ = std::move(other.viewAhead_);
   releasedTo_ = std::exchange(other.releasedTo_, 0);
   fetchedTo_ = std::exchange(other.fetchedTo_, INT64_MAX);
   capacity_ = std::exchange(other.capacity_, 0);
@@ -160,6 +168,9 @@ const char* ByteSource::MoveView(std::int64_t start, std::int64_t end, std::int6
   base_ = start;
   filled_ = end - start;
   data_ = view_->Data() + start;
+  if (viewAhead_)
+    viewAhead_->Reached(view_->Data(), static_cast<std::size_t>(size_),
+                        static_cast<std::size_t>(start));
   if (readHash_) HashRead(start, end);
   view_->ReleaseBehind(releasedTo_, start);
   return data_ + (offset - start);

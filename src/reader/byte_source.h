@@ -15,6 +15,7 @@
 #include "content_hash.h"
 #include "file_view.h"
 #include "input_handle.h"
+#include "pages_ahead.h"
 
 namespace qel {
 
@@ -156,6 +157,8 @@ class ByteSource {
   mutable const char* data_ = nullptr;
   mutable ByteBuffer window_;
   std::unique_ptr<FileView> view_;
+  // For a large file's view, maps its pages a few megabytes ahead of the window.
+  std::unique_ptr<PagesAhead> viewAhead_;
   mutable std::int64_t releasedTo_ = 0;  // the view's pages before this are let go
   // The view's bytes before this were asked for; never, for a source without a view.
   std::int64_t fetchedTo_ = INT64_MAX;
