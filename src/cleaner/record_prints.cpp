@@ -42,7 +42,7 @@ class Printer {
       // Room for records of 96 bytes on average, as a plan takes.
       prints.reserve(static_cast<std::size_t>(walker_.FileLength() / 96) + 16);
       if (prints.capacity() >= kFaultedAheadFrom)
-        ahead_ = std::make_unique<PagesAhead>(true, 2 * kHugePageSize);
+        ahead_ = std::make_unique<PagesAhead>(true, kHugePageSize);
     }
     if (ahead_ && prints.size() == prints.capacity()) ahead_->Forget();  // they are to move
     prints.emplace_back(hash.low64, hash.high64, record.offset, record.length, record.recordClass);

@@ -38,9 +38,14 @@ ByteSource ByteSource::Streaming(const InputHandle* file, std::int64_t size, boo
   // Mapping the pages of the file as the window reaches them costs a walk more than reading
   // them: another thread maps them a little ahead of it.
   constexpr std::int64_t kMappedAheadFrom = std::int64_t{32} << 20;
-  constexpr std::size_t kMappedStep = std::size_t{4} << 20;
-  if (source.view_ && size >= kMappedAheadFrom)
+  constexpr std::size_t kMappedStep = std::size_t{1} << 20;
+  if (source.view_ && size >= kMappedAheadFrom) {
     source.viewAhead_ = std::make_unique<PagesAhead>(false, kMappedStep);
+    // Letting the pages behind go takes as long again: that thread does it as well.
+    source.viewAhead_->SetLetGo([view = source.view_.get()](std::size_t from, std::size_t to) {
+      view->Release(static_cast<std::int64_t>(from), static_cast<std::int64_t>(to));
+    });
+  }
   return source;
 }
 
@@ -172,7 +177,12 @@ const char* ByteSource::MoveView(std::int64_t start, std::int64_t end, std::int6
     viewAhead_->Reached(view_->Data(), static_cast<std::size_t>(size_),
                         static_cast<std::size_t>(start));
   if (readHash_) HashRead(start, end);
-  view_->ReleaseBehind(releasedTo_, start);
+  if (!viewAhead_) {
+    view_->ReleaseBehind(releasedTo_, start);
+  } else if (start - releasedTo_ >= kLetGoStep) {
+    viewAhead_->LetGoBefore(static_cast<std::size_t>(start));
+    releasedTo_ = start;
+  }
   return data_ + (offset - start);
 }
 

@@ -145,6 +145,8 @@ class ByteSource {
   bool Await(std::int64_t offset, std::int64_t length) const;
   void ReadStream(std::int64_t keep) const;
   static constexpr std::int64_t kFetchAhead = std::int64_t{8} << 10;
+  // How far a view's window moves between two lets-go of the pages behind it.
+  static constexpr std::int64_t kLetGoStep = std::int64_t{1} << 20;
   void FetchAhead(std::int64_t to);
   const char* MoveView(std::int64_t start, std::int64_t end, std::int64_t offset) const;
   std::string_view TextPastEnd(std::int64_t offset, std::int64_t length,

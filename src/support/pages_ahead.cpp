@@ -39,17 +39,29 @@ void PagesAhead::Forget() {
   block_ = nullptr;
 }
 
+void PagesAhead::LetGoBefore(std::size_t to) {
+  {
+    std::lock_guard lock(mutex_);
+    letGoTo_ = std::max(letGoTo_, to);
+  }
+  changed_.notify_all();
+}
+
 void PagesAhead::Run(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, stop, [this] { return from_ != to_; });
+    changed_.wait(lock, stop, [this] { return from_ != to_ || letGoneTo_ < letGoTo_; });
     if (stop.stop_requested()) return;
+    // Both at each turn: the pages ahead are asked for faster than they come in.
     const char* const from = from_;
     const std::size_t size = static_cast<std::size_t>(to_ - from_);
     from_ = to_;
+    const std::size_t letGoFrom = letGoneTo_, letGoTo = letGoTo_;
+    letGoneTo_ = letGoTo;
     busy_ = true;
     lock.unlock();
-    PopulatePages(from, size, writable_);
+    if (size > 0) PopulatePages(from, size, writable_);
+    if (letGoTo > letGoFrom) letGo_(letGoFrom, letGoTo);
     lock.lock();
     busy_ = false;
     changed_.notify_all();

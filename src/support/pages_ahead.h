@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -24,6 +25,10 @@ class PagesAhead {
   void Reached(const char* from, std::size_t size, std::size_t offset);
   // Waits for the pages asked for, and forgets the block (before it moves or is given back).
   void Forget();
+  // Lets letGo(from, to) run on the thread, after the pages asked for: for a reader whose
+  // bytes before to are behind it for good, the bytes since the last call's to.
+  void LetGoBefore(std::size_t to);
+  void SetLetGo(std::function<void(std::size_t, std::size_t)> letGo) { letGo_ = std::move(letGo); }
 
  private:
   void Run(std::stop_token stop);
@@ -37,7 +42,10 @@ class PagesAhead {
   const char* from_ = nullptr;  // the pages to fault in, from_ .. to_-1; none when equal
   const char* to_ = nullptr;
   bool busy_ = false;
-  std::jthread thread_;  // last: it stops and joins first
+  std::function<void(std::size_t, std::size_t)> letGo_;
+  std::size_t letGoneTo_ = 0;  // letGo ran, or is running, for the bytes before this
+  std::size_t letGoTo_ = 0;    // and is to run for those before this
+  std::jthread thread_;        // last: it stops and joins first
 };
 
 }  // namespace qel
