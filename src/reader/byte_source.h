@@ -159,7 +159,8 @@ class ByteSource {
   mutable const char* data_ = nullptr;
   mutable ByteBuffer window_;
   std::unique_ptr<FileView> view_;
-  // For a large file's view, maps its pages a few megabytes ahead of the window.
+  // For a large file's view, a thread that maps its pages a little ahead of the window and lets
+  // go of those behind it.
   std::unique_ptr<PagesAhead> viewAhead_;
   mutable std::int64_t releasedTo_ = 0;  // the view's pages before this are let go
   // The view's bytes before this were asked for; never, for a source without a view.
