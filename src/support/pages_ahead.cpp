@@ -40,11 +40,20 @@ void PagesAhead::Forget() {
 }
 
 void PagesAhead::LetGoBefore(std::size_t to) {
-  {
-    std::lock_guard lock(mutex_);
-    letGoTo_ = std::max(letGoTo_, to);
+  std::unique_lock lock(mutex_);
+  if (to <= letGoTo_) return;
+  if (letGoneTo_ == letGoTo_) {
+    letGoTo_ = to;
+    lock.unlock();
+    changed_.notify_all();
+    return;
   }
-  changed_.notify_all();
+  // The thread has not come to the last lot yet (busy elsewhere on a shared machine): the
+  // caller lets it and this one go itself, so that what the process holds stays bounded.
+  const std::size_t from = letGoneTo_;
+  letGoneTo_ = letGoTo_ = to;
+  lock.unlock();
+  letGo_(from, to);
 }
 
 void PagesAhead::Run(std::stop_token stop) {

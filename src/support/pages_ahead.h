@@ -26,7 +26,8 @@ class PagesAhead {
   // Waits for the pages asked for, and forgets the block (before it moves or is given back).
   void Forget();
   // Lets letGo(from, to) run on the thread, after the pages asked for: for a reader whose
-  // bytes before to are behind it for good, the bytes since the last call's to.
+  // bytes before to are behind it for good, the bytes since the last call's to. Run here when
+  // the thread has not taken the last call's yet.
   void LetGoBefore(std::size_t to);
   void SetLetGo(std::function<void(std::size_t, std::size_t)> letGo) { letGo_ = std::move(letGo); }
 
