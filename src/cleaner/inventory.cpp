@@ -73,6 +73,7 @@ class InventoryTally {
         unknown_.try_emplace(std::string(record.tag)).first->second.Add(record.length);
       // The known classes' sizes are read from the plan, which holds them already.
       NoteSize(record);
+      if (record.recordClass == RecordClass::kCharacter) ++characters_;
     }
   }
 
@@ -93,7 +94,7 @@ class InventoryTally {
       result.classes.push_back({InventoryRowKind::kErrorObjects, "", SpreadOf(errorObjects_)});
     for (const ClassRow& row : result.classes)
       if (row.kind != InventoryRowKind::kHeader) result.records += row.sizes.records;
-    if (result.filterRefusal.empty()) Groups(walker.Plan(), result);
+    if (result.filterRefusal.empty()) Groups(walker.Plan(), walker.Preview(), result);
     result.largest = largest_.TakeSorted();
     Owners(walker, result);
     return result;
@@ -105,7 +106,8 @@ class InventoryTally {
     largest_.Offer({record.offset, record.length, std::string(record.tag), WhoOf(record)});
   }
 
-  static void Groups(const FilterPlan& plan, DatabaseInventory& result) {
+  static void Groups(const FilterPlan& plan, const FilterPreview& preview,
+                     DatabaseInventory& result) {
     std::array<GroupRow, kOutputGroups> kept;
     GroupRow header{"header", 0, 0};
     for (std::size_t g = 0; g < kOutputGroups; ++g) kept[g].name = kGroupNames[g];
@@ -118,8 +120,7 @@ class InventoryTally {
     }
     result.groups.push_back(header);
     result.groups.insert(result.groups.end(), kept.begin(), kept.end());
-    // The dropped records from the dry run's own totals.
-    const FilterPreview preview = MakePreview(plan, false);
+    // The dropped records from the dry run's own totals, which the walk made.
     for (const DropReason reason : {DropReason::kNewsStory, DropReason::kPreparedMissions,
                                     DropReason::kAIRetention, DropReason::kOrphanShip}) {
       const std::string kind = ReasonKind(reason);
@@ -141,10 +142,7 @@ class InventoryTally {
     // Sized for the characters, each an id, and an eighth more for owner ids no character has;
     // more of those make it grow.
     const PlanEntries& entries = walker.Plan().entries;
-    const auto characters = static_cast<std::size_t>(
-        std::count_if(entries.begin(), entries.end(),
-                      [](const PlanEntry& e) { return e.recordClass == RecordClass::kCharacter; }));
-    OwnerTable owners(characters + characters / 8);
+    OwnerTable owners(characters_ + characters_ / 8);
     for (const PlanEntry& e : entries) {
       if (e.errorObject) continue;
       if (e.recordClass == RecordClass::kShip) owners.AddShip(e.id, e.length);
@@ -185,6 +183,7 @@ class InventoryTally {
   SizeHistogram header_;
   std::map<std::string, SizeHistogram> unknown_;
   SizeHistogram errorObjects_;
+  std::size_t characters_ = 0;  // walked, to size the owner table
   BestFew<LargeRecord, bool (*)(const LargeRecord&, const LargeRecord&)> largest_{top_, Larger};
 };
 

@@ -19,5 +19,10 @@ void FreePages(char* block, std::size_t mappedSize);
 // in mappedSize), its bytes kept, none copied. Null where the system cannot move pages, or has
 // no memory for more: the block is then as it was.
 char* MovePagesToLarger(char* block, std::size_t& mappedSize, std::size_t size);
+// Faults in the pages of from .. from+size-1 (inside a block from AllocatePages, when writable,
+// or a view of a file), their bytes unchanged, so that a thread coming to them later finds them
+// ready. Only advice: where the system cannot, nothing is done (a page a file no longer has is
+// left for the reader to find).
+void PopulatePages(const char* from, std::size_t size, bool writable);
 
 }  // namespace qel

@@ -35,6 +35,17 @@ ByteSource ByteSource::Streaming(const InputHandle* file, std::int64_t size, boo
   source.size_ = size;
   if (view) source.view_ = FileView::Of(*file, size);
   if (source.view_) source.fetchedTo_ = 0;
+  // Mapping the pages of the file as the window reaches them costs a walk more than reading
+  // them: another thread maps them a little ahead of it.
+  constexpr std::int64_t kMappedAheadFrom = std::int64_t{32} << 20;
+  constexpr std::size_t kMappedStep = std::size_t{1} << 20;
+  if (source.view_ && size >= kMappedAheadFrom) {
+    source.viewAhead_ = std::make_unique<PagesAhead>(false, kMappedStep);
+    // Letting the pages behind go takes as long again: that thread does it as well.
+    source.viewAhead_->SetLetGo([view = source.view_.get()](std::size_t from, std::size_t to) {
+      view->Release(static_cast<std::int64_t>(from), static_cast<std::int64_t>(to));
+    });
+  }
   return source;
 }
 
@@ -49,9 +60,11 @@ ByteSource::ByteSource(ByteSource&& other) noexcept { *this = std::move(other); 
 
 ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
   if (this == &other) return *this;
+  viewAhead_.reset();  // before the view it maps goes
   data_ = std::exchange(other.data_, nullptr);
   window_ = std::move(other.window_);
   view_ = std::move(other.view_);
+  viewAhead_ = std::move(other.viewAhead_);
   releasedTo_ = std::exchange(other.releasedTo_, 0);
   fetchedTo_ = std::exchange(other.fetchedTo_, INT64_MAX);
   capacity_ = std::exchange(other.capacity_, 0);
@@ -160,8 +173,16 @@ const char* ByteSource::MoveView(std::int64_t start, std::int64_t end, std::int6
   base_ = start;
   filled_ = end - start;
   data_ = view_->Data() + start;
+  if (viewAhead_)
+    viewAhead_->Reached(view_->Data(), static_cast<std::size_t>(size_),
+                        static_cast<std::size_t>(start));
   if (readHash_) HashRead(start, end);
-  view_->ReleaseBehind(releasedTo_, start);
+  if (!viewAhead_) {
+    view_->ReleaseBehind(releasedTo_, start);
+  } else if (start - releasedTo_ >= kLetGoStep) {
+    viewAhead_->LetGoBefore(static_cast<std::size_t>(start));
+    releasedTo_ = start;
+  }
   return data_ + (offset - start);
 }
 

@@ -15,6 +15,7 @@
 #include "content_hash.h"
 #include "file_view.h"
 #include "input_handle.h"
+#include "pages_ahead.h"
 
 namespace qel {
 
@@ -144,6 +145,8 @@ class ByteSource {
   bool Await(std::int64_t offset, std::int64_t length) const;
   void ReadStream(std::int64_t keep) const;
   static constexpr std::int64_t kFetchAhead = std::int64_t{8} << 10;
+  // How far a view's window moves between two lets-go of the pages behind it.
+  static constexpr std::int64_t kLetGoStep = std::int64_t{1} << 20;
   void FetchAhead(std::int64_t to);
   const char* MoveView(std::int64_t start, std::int64_t end, std::int64_t offset) const;
   std::string_view TextPastEnd(std::int64_t offset, std::int64_t length,
@@ -156,6 +159,9 @@ class ByteSource {
   mutable const char* data_ = nullptr;
   mutable ByteBuffer window_;
   std::unique_ptr<FileView> view_;
+  // For a large file's view, a thread that maps its pages a little ahead of the window and lets
+  // go of those behind it.
+  std::unique_ptr<PagesAhead> viewAhead_;
   mutable std::int64_t releasedTo_ = 0;  // the view's pages before this are let go
   // The view's bytes before this were asked for; never, for a source without a view.
   std::int64_t fetchedTo_ = INT64_MAX;

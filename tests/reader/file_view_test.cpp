@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <string>
 
+#include "byte_source.h"
+#include "memory_block.h"
+#include "pages_ahead.h"
 #include "test_parser.h"
 
 namespace qel::test {
@@ -64,6 +67,58 @@ TEST(FileView, ShowsTheFileAndZerosWhereItWasCutShort) {
     const std::string seen(view->Data(), bytes.size());
     EXPECT_TRUE(seen == expected) << "the view differs from the cut file";
     EXPECT_EQ(view->FirstMissing(), cut.firstMissing);
+  }
+}
+
+// A large file's view is mapped ahead of the reader and let go behind it on another thread:
+// what the reader sees must be the file, and zeros past where it was cut while being read.
+TEST(FileView, ALargeFileReadForwardIsTheFileAlsoWhenCutWhileRead) {
+  const std::string bytes = Pattern((std::size_t{40} << 20) + 4321);
+  const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+  const std::int64_t cutAt = std::int64_t{23} << 20;  // on a page's edge
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut while read" : "whole");
+    TempDir dir;
+    const fs::path path = dir.Write("campaign.sds", bytes);
+    OpenFile file(path);
+    ByteSource source = ByteSource::Streaming(&file.handle, size, true);
+    ASSERT_NE(source.View(), nullptr);
+    constexpr std::int64_t kRead = 100000;  // not a multiple of a page or of the view's pieces
+    std::int64_t firstWrong = -1;
+    for (std::int64_t at = 0; at < size && firstWrong < 0; at += kRead) {
+      if (cut && at >= cutAt - kRead && at < cutAt) fs::resize_file(path, cutAt);
+      source.KeepFrom(at);
+      const std::int64_t length = std::min(kRead, size - at);
+      const char* seen = source.At(at, length);
+      for (std::int64_t i = 0; i < length && firstWrong < 0; ++i) {
+        const char expected =
+            cut && at + i >= cutAt ? '\0' : bytes[static_cast<std::size_t>(at + i)];
+        if (seen[i] != expected) firstWrong = at + i;
+      }
+    }
+    EXPECT_EQ(firstWrong, -1) << "the bytes read differ from the file from this offset";
+    EXPECT_EQ(source.FirstPastEnd(), cut ? cutAt : -1);
+  }
+}
+
+// A block filled while its pages are faulted in ahead keeps every byte written, also where the
+// filling came past what was asked for, and across the block being given up for another.
+TEST(PagesAhead, ABlockFilledWhileFaultedAheadKeepsItsBytes) {
+  constexpr std::size_t kSize = std::size_t{24} << 20;
+  PagesAhead ahead(true, std::size_t{2} << 20);
+  for (const std::size_t stride : {std::size_t{4096}, std::size_t{3} << 20}) {
+    SCOPED_TRACE(stride);
+    char* block = static_cast<char*>(AllocateBlock(kSize, false));
+    for (std::size_t at = 0; at < kSize; ++at) {
+      block[at] = static_cast<char>(at * 7 + 1);
+      if (at % stride == 0) ahead.Reached(block, kSize, at);
+    }
+    ahead.Forget();
+    std::size_t firstWrong = kSize;
+    for (std::size_t at = 0; at < kSize && firstWrong == kSize; ++at)
+      if (block[at] != static_cast<char>(at * 7 + 1)) firstWrong = at;
+    EXPECT_EQ(firstWrong, kSize) << "the block lost what was written from this offset";
+    FreeBlock(block, kSize);
   }
 }
 

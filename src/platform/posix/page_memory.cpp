@@ -3,6 +3,8 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
+
 namespace qel {
 
 char* AllocatePages(std::size_t size, std::size_t& mappedSize) {
@@ -32,6 +34,20 @@ char* MovePagesToLarger(char* block, std::size_t& mappedSize, std::size_t size) 
   (void)mappedSize;
   (void)rounded;
   return nullptr;
+#endif
+}
+
+void PopulatePages(const char* from, std::size_t size, bool writable) {
+#if defined(MADV_POPULATE_WRITE) && defined(MADV_POPULATE_READ)
+  // madvise wants a start on a page's boundary.
+  constexpr std::uintptr_t kPage = 4096;
+  const auto start = reinterpret_cast<std::uintptr_t>(from) & ~(kPage - 1);
+  ::madvise(reinterpret_cast<void*>(start), size + (reinterpret_cast<std::uintptr_t>(from) - start),
+            writable ? MADV_POPULATE_WRITE : MADV_POPULATE_READ);
+#else
+  (void)from;
+  (void)size;
+  (void)writable;
 #endif
 }
 

@@ -20,4 +20,7 @@ void FreePages(char* block, std::size_t) {
 // Windows cannot move pages to a larger run: the caller copies.
 char* MovePagesToLarger(char*, std::size_t&, std::size_t) { return nullptr; }
 
+// Pages are faulted in as they are first used.
+void PopulatePages(const char*, std::size_t, bool) {}
+
 }  // namespace qel
