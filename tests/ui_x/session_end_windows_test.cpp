@@ -19,18 +19,34 @@
 namespace qel::test {
 namespace {
 
-// Runs once, on the pass thread, as soon as the pass has made its first temporary.
-class FirstTemporaryHook : public OutputFileSystem {
+const std::map<std::string, std::string> kOldSet = {{"dbout.sds", "old output"},
+                                                    {"deleted_objects.sds", "old removed"},
+                                                    {"deleted_objects.tsv", "old\ttable\n"}};
+
+// Runs once, on the pass thread, at the moment the test is about: after the pass has made its
+// first temporary, or as the swap puts the first new output in place.
+class PassMomentHook : public OutputFileSystem {
  public:
-  std::function<void()> onFirst;
+  enum Moment { kFirstTemporary, kSwap };
+  explicit PassMomentHook(Moment moment) : moment_(moment) {}
+  std::function<void()> onMoment;
 
   int CreateTempIn(int folder, std::string& nameTemplate, int& handle) override {
     const int status = OutputFileSystem::CreateTempIn(folder, nameTemplate, handle);
-    if (status == 0 && onFirst && !fired_.exchange(true)) onFirst();
+    if (status == 0 && moment_ == kFirstTemporary) Fire();
+    return status;
+  }
+  int RenameIn(int folder, const std::string& from, const std::string& to) override {
+    const int status = OutputFileSystem::RenameIn(folder, from, to);
+    if (status == 0 && moment_ == kSwap && kOldSet.contains(to)) Fire();
     return status;
   }
 
  private:
+  void Fire() {
+    if (onMoment && !fired_.exchange(true)) onMoment();
+  }
+  Moment moment_;
   std::atomic<bool> fired_{false};
 };
 
@@ -43,43 +59,67 @@ std::map<std::string, std::string> Contents(const std::filesystem::path& folder)
   return files;
 }
 
-TEST(SessionEnd, EndingTheSessionDuringAFilterPassKeepsTheOldSetAndClosesTheWindow) {
-  const NotedInterrupts noted;
-  auto fileSystem = std::make_shared<FirstTemporaryHook>();
-  WindowHarness w(false, fileSystem);
-  const std::map<std::string, std::string> oldSet = {{"dbout.sds", "old output"},
-                                                     {"deleted_objects.sds", "old removed"},
-                                                     {"deleted_objects.tsv", "old\ttable\n"}};
-  for (const auto& [name, bytes] : oldSet) w.Database("out/" + name, bytes);
-  w.Choose(w.Database("campaign.sds", ThreeShipCampaign()));
-  const HWND window = reinterpret_cast<HWND>(w.window->winId());
+struct MomentCase {
+  const char* name;
+  PassMomentHook::Moment moment;
+  bool oldSetKept;  // else the new set is completed
+};
 
-  // Windows sends both messages from a thread of its own and waits for each answer.
-  LRESULT queryAnswer = 0;
-  std::map<std::string, std::string> whenEndAnswered;
-  std::thread session;
-  fileSystem->onFirst = [&] {
-    session = std::thread([&] {
-      queryAnswer = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
-      SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-      whenEndAnswered = Contents(w.outputFolder);
-    });
-    // The pass goes on only once the window has noted the end, which it then must obey.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (PendingInterrupt() == 0 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+TEST(SessionEnd, EndingTheSessionDuringAFilterPassStopsItSafelyAndClosesTheWindow) {
+  const MomentCase cases[] = {
+      {"while writing the outputs", PassMomentHook::kFirstTemporary, true},
+      {"during the swap", PassMomentHook::kSwap, false},
   };
-  w.Click("cmdFilterDB");
-  for (int i = 0; i < 100 && w.quitCodes.empty(); ++i) QTest::qWait(20);
-  if (session.joinable()) session.join();
+  for (const MomentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NotedInterrupts noted;
+    auto fileSystem = std::make_shared<PassMomentHook>(c.moment);
+    WindowHarness w(false, fileSystem);
+    for (const auto& [name, bytes] : kOldSet) w.Database("out/" + name, bytes);
+    w.Choose(w.Database("campaign.sds", ThreeShipCampaign()));
+    const HWND window = reinterpret_cast<HWND>(w.window->winId());
 
-  EXPECT_EQ(queryAnswer, TRUE) << "the window refused to let the session end";
-  EXPECT_EQ(whenEndAnswered, oldSet)
-      << "when the end of the session was answered, the folder held other files than the old "
-         "set (a temporary left, or an output replaced)";
-  EXPECT_EQ(Contents(w.outputFolder), oldSet) << "the old outputs were not kept";
-  EXPECT_EQ(w.quitCodes, std::vector<int>{128 + 1}) << "the window did not quit as on SIGHUP";
-  EXPECT_FALSE(w.window->isVisible());
+    // Windows sends both messages from a thread of its own and waits for each answer.
+    LRESULT queryAnswer = 0;
+    std::map<std::string, std::string> whenEndAnswered;
+    std::thread session;
+    fileSystem->onMoment = [&] {
+      session = std::thread([&] {
+        queryAnswer = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        whenEndAnswered = Contents(w.outputFolder);
+      });
+      // The pass goes on only once the window has noted the end, which it then must obey.
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (PendingInterrupt() == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    w.Click("cmdFilterDB");
+    for (int i = 0; i < 100 && w.quitCodes.empty(); ++i) QTest::qWait(20);
+    if (session.joinable()) session.join();
+
+    EXPECT_EQ(queryAnswer, TRUE) << "the window refused to let the session end";
+    const std::map<std::string, std::string> left = Contents(w.outputFolder);
+    EXPECT_EQ(whenEndAnswered, left)
+        << "the end of the session was answered before the pass had cleaned up";
+    if (c.oldSetKept) {
+      EXPECT_EQ(left, kOldSet) << "the old outputs were not kept, or a temporary was left";
+    } else {
+      std::vector<std::string> names;
+      for (const auto& [name, bytes] : left) {
+        names.push_back(name);
+        const auto old = kOldSet.find(name);
+        if (old != kOldSet.end()) {
+          EXPECT_NE(bytes, old->second) << name << " is still the old one";
+        }
+      }
+      EXPECT_EQ(names, (std::vector<std::string>{"dbout.sds", "deleted_objects.sds",
+                                                 "deleted_objects.tsv"}))
+          << "the new set is not complete, or a temporary was left";
+    }
+    EXPECT_EQ(w.quitCodes, std::vector<int>{128 + 1}) << "the window did not quit as on SIGHUP";
+    EXPECT_FALSE(w.window->isVisible());
+  }
 }
 
 TEST(SessionEnd, EndingTheSessionWhileIdleClosesTheWindow) {
