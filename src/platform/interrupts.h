@@ -2,6 +2,7 @@
 // where it is safe: before the outputs are swapped in, never in the middle.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qel {
@@ -14,6 +15,15 @@ void RestoreInterruptHandlers();
 int PendingInterrupt();
 // Forgets a noted interrupt (tests).
 void ClearPendingInterrupt();
+#ifdef _WIN32
+// Windows ending the session (log off, shut down) tells each window: first it asks, then it
+// says the session ends, and once that message is answered the process may be ended at once.
+enum class SessionEndMessage { kOther, kQuery, kEnding };
+// What a native message (a MSG) aimed at window says of the end of the session.
+SessionEndMessage ReadSessionEndMessage(const void* message, std::uintptr_t window);
+// Notes the end of the session as SIGHUP, as closing the console is noted.
+void NoteSessionEnd();
+#endif
 // "SIGINT", "SIGTERM", ... for messages.
 std::string SignalName(int signal);
 

@@ -21,6 +21,9 @@
 #include "interrupts.h"
 #include "pass_progress.h"
 #include "pass_thread.h"
+#ifdef Q_OS_WIN
+#include "session_end_watch.h"
+#endif
 
 namespace qel {
 
@@ -91,6 +94,9 @@ frmMain::frmMain(CQELGlobal& global, WindowServices services)
   closeWatch_ = std::make_unique<CloseRequestWatch>(*this, [this] {
     if (commandDepth_ > 0) closePending_ = true;
   });
+#ifdef Q_OS_WIN
+  sessionEndWatch_ = std::make_unique<SessionEndWatch>(*this);
+#endif
 
   passTick_ = new QTimer(this);
   passTick_->setInterval(kFrame);

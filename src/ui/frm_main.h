@@ -28,6 +28,7 @@ namespace qel {
 
 class CDBCleaner;
 class CloseRequestWatch;
+class SessionEndWatch;
 class PassProgress;
 class ReportPane;
 
@@ -141,6 +142,10 @@ class frmMain : public QMainWindow, private SurfaceView {
   bool closePending_ = false;
   // Sees a close the window system asks for while a box blocks the window.
   std::unique_ptr<CloseRequestWatch> closeWatch_;
+#ifdef Q_OS_WIN
+  // Lets a pass clean up before Windows ends the session, and the process with it.
+  std::unique_ptr<SessionEndWatch> sessionEndWatch_;
+#endif
   bool quitting_ = false;
 };
 

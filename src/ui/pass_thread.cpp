@@ -9,10 +9,17 @@
 
 namespace qel {
 
+namespace {
+std::atomic<int> runningWorkers{0};
+}  // namespace
+
+bool PassThreadRunning() { return runningWorkers.load() > 0; }
+
 void RunOffThread(const std::function<void()>& work) {
   QEventLoop loop;
   std::exception_ptr thrown;
   std::atomic<bool> done{false};
+  ++runningWorkers;
   std::thread worker([&] {
     try {
       work();
@@ -20,6 +27,7 @@ void RunOffThread(const std::function<void()>& work) {
       thrown = std::current_exception();
     }
     done = true;
+    --runningWorkers;
     // Queued, so it is handled by the loop below however soon the work ends.
     QMetaObject::invokeMethod(
         &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);

@@ -14,6 +14,9 @@ namespace qel {
 // runs its event loop. What work throws is thrown again here.
 void RunOffThread(const std::function<void()>& work);
 
+// Whether a thread RunOffThread started is still running its work (and the clean-up in it).
+bool PassThreadRunning();
+
 // Runs call on context's thread and waits for its result. Called from that thread, it is a
 // plain call.
 template <typename F>

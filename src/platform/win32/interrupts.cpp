@@ -16,10 +16,14 @@ constexpr int kSigTerm = 15;
 
 std::atomic<int> pendingSignal{0};
 
-BOOL WINAPI NoteConsoleEvent(DWORD event) {
-  const int signal = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? kSigInt : kSigHup;
+void Note(int signal) {
   int none = 0;
   pendingSignal.compare_exchange_strong(none, signal);
+}
+
+BOOL WINAPI NoteConsoleEvent(DWORD event) {
+  const int signal = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? kSigInt : kSigHup;
+  Note(signal);
   if (signal == kSigHup) {
     // Windows ends the process as soon as this returns: wait for the pass to clean up, within
     // the few seconds the system gives; the process's own exit, once the pass has cleaned up,
@@ -36,6 +40,17 @@ void RestoreInterruptHandlers() { ::SetConsoleCtrlHandler(NoteConsoleEvent, FALS
 
 int PendingInterrupt() { return pendingSignal.load(); }
 void ClearPendingInterrupt() { pendingSignal = 0; }
+
+SessionEndMessage ReadSessionEndMessage(const void* message, std::uintptr_t window) {
+  const MSG* msg = static_cast<const MSG*>(message);
+  if (msg->hwnd != reinterpret_cast<HWND>(window)) return SessionEndMessage::kOther;
+  if (msg->message == WM_QUERYENDSESSION) return SessionEndMessage::kQuery;
+  // FALSE: another program refused, the session goes on.
+  if (msg->message == WM_ENDSESSION && msg->wParam) return SessionEndMessage::kEnding;
+  return SessionEndMessage::kOther;
+}
+
+void NoteSessionEnd() { Note(kSigHup); }
 
 std::string SignalName(int signal) {
   switch (signal) {
