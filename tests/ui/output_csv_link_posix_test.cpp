@@ -27,10 +27,11 @@ TEST(OutputCSV, ALinkToTheInputDatabaseIsRefusedAndLeftAsItWas) {
     w.Export(link, filter);
 
     ASSERT_EQ(w.boxes->boxes.size(), 1u);
-    EXPECT_EQ(w.boxes->boxes.front(),
-              (RecordedBox{QString::fromStdString(link.string()) +
-                               QStringLiteral(": is the input file itself; it is never written over"),
-                           QStringLiteral("QELV7DBParser"), MessageIcon::Error}));
+    EXPECT_EQ(
+        w.boxes->boxes.front(),
+        (RecordedBox{QString::fromStdString(link.string()) +
+                         QStringLiteral(": is the input file itself; it is never written over"),
+                     QStringLiteral("QELV7DBParser"), MessageIcon::Error}));
     EXPECT_EQ(w.Find<QLabel>("staStatusPanel1").text(), "Status: None");
     EXPECT_EQ(ReadWholeFile(db), dbBytes);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
