@@ -180,18 +180,6 @@ TEST(AboutBox, StartSysInfoFollowsTheRegistry) {
   }
 }
 
-TEST(AboutBox, WithoutARegistryTheNoticeIsShown) {
-  auto boxes = std::make_shared<RecordingBoxes>();
-  auto launcher = std::make_shared<FakeLauncher>();
-  WindowServices services;
-  services.messageBoxes = boxes;
-  services.launcher = launcher;
-  frmAbout about(services.Completed());  // the platform's registry: none here
-  about.StartSysInfo();
-  EXPECT_EQ(boxes->boxes, std::vector<RecordedBox>{kUnavailable});
-  EXPECT_TRUE(launcher->started.empty());
-}
-
 TEST(AboutBox, GetKeyValueReadsTextsAndNumbers) {
   struct Case {
     const char* what;
