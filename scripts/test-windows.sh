@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-qt=$(bash scripts/build-qt-windows.sh | tee /dev/stderr | tail -n1)
+# Its lines are shown as they come (on this stage's own standard error: reopening /dev/stderr would
+# empty a log file it leads to); the last one is the prefix.
+qt=$(bash scripts/build-qt-windows.sh | tee >(cat >&2) | tail -n1)
 
 jobs=${QEL_JOBS:-$(nproc)}
 build=${QEL_WINDOWS_BUILD:-build-win}
