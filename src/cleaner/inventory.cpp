@@ -21,6 +21,10 @@ std::string ShipBandName(std::size_t band) {
   return from == to ? std::to_string(from) : std::to_string(from) + "-" + std::to_string(to);
 }
 
+double ShareOfFile(std::int64_t bytes, std::int64_t fileBytes) {
+  return fileBytes == 0 ? 0.0 : static_cast<double>(bytes) * 100.0 / static_cast<double>(fileBytes);
+}
+
 std::string InventoryRowName(const ClassRow& row) {
   switch (row.kind) {
     case InventoryRowKind::kHeader:

@@ -58,6 +58,9 @@ struct ShipOwner {
 inline constexpr std::array<std::int64_t, 6> kShipBandFloors = {0, 1, 2, 5, 10, 100};
 std::string ShipBandName(std::size_t band);  // "0", "1", "2-4", ..., "100+"
 
+// The share of the file's bytes in percent (0 for an empty file).
+double ShareOfFile(std::int64_t bytes, std::int64_t fileBytes);
+
 struct DatabaseInventory {
   std::int64_t fileBytes = 0;
   std::int64_t records = 0;  // after the header

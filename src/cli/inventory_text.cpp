@@ -21,11 +21,6 @@ std::string Shown(const std::string& windows1252) {
   return EscapeField(Windows1252ToUtf8(windows1252));
 }
 
-// The share of the file's bytes in percent, to one decimal.
-double ShareOf(std::int64_t bytes, std::int64_t fileBytes) {
-  return fileBytes == 0 ? 0.0 : static_cast<double>(bytes) * 100.0 / static_cast<double>(fileBytes);
-}
-
 std::string Percent(double share) {
   std::ostringstream text;
   text << std::fixed << std::setprecision(1) << share << '%';
@@ -50,7 +45,7 @@ void WriteInventoryText(std::ostream& out, const DatabaseInventory& inv) {
   for (const ClassRow& row : inv.classes) {
     const SizeSpread& s = row.sizes;
     Columns(out, Shown(InventoryRowName(row)),
-            {N(s.records), N(s.bytes), Percent(ShareOf(s.bytes, inv.fileBytes)), N(s.smallest),
+            {N(s.records), N(s.bytes), Percent(ShareOfFile(s.bytes, inv.fileBytes)), N(s.smallest),
              N(s.median), N(s.largest)});
   }
   out << "Records after the header: " << inv.records << "; bytes: " << inv.fileBytes << '\n';
@@ -100,7 +95,7 @@ void WriteInventoryJson(std::ostream& out, const DatabaseInventory& inv,
           row.kind == InventoryRowKind::kClass ? Json(Windows1252ToUtf8(row.tag)) : Json(nullptr)},
          {"records", s.records},
          {"bytes", s.bytes},
-         {"share", ShareOf(s.bytes, inv.fileBytes)},
+         {"share", ShareOfFile(s.bytes, inv.fileBytes)},
          {"smallest", s.smallest},
          {"median", s.median},
          {"largest", s.largest}});

@@ -48,8 +48,7 @@ QString FileText(const std::string& windows1252) { return DecodeWindows1252(wind
 
 // Percent of the file, to one decimal.
 double Share(std::int64_t bytes, std::int64_t fileBytes) {
-  if (fileBytes == 0) return 0.0;
-  return std::round(static_cast<double>(bytes) * 1000.0 / static_cast<double>(fileBytes)) / 10.0;
+  return std::round(ShareOfFile(bytes, fileBytes) * 10.0) / 10.0;
 }
 
 QWidget* Page(QWidget* parent, const char* name, std::initializer_list<QWidget*> content) {

@@ -20,18 +20,25 @@ void RunOffThread(const std::function<void()>& work) {
   std::exception_ptr thrown;
   std::atomic<bool> done{false};
   ++runningWorkers;
-  std::thread worker([&] {
-    try {
-      work();
-    } catch (...) {
-      thrown = std::current_exception();
-    }
-    done = true;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        work();
+      } catch (...) {
+        thrown = std::current_exception();
+      }
+      done = true;
+      --runningWorkers;
+      // Queued, so it is handled by the loop below however soon the work ends.
+      QMetaObject::invokeMethod(
+          &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+  } catch (...) {
+    // No thread was made: none is running for this pass.
     --runningWorkers;
-    // Queued, so it is handled by the loop below however soon the work ends.
-    QMetaObject::invokeMethod(
-        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-  });
+    throw;
+  }
   loop.exec();
   // The loop also ends when the application is told to quit; the pass may still be waiting for
   // the window (a box, the check box), so events go on until it has ended.
